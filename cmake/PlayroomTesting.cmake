@@ -1,0 +1,21 @@
+# playroom_add_test(NAME LABEL <subsystem> SOURCES <files...> [LIBS <targets...>])
+# One GoogleTest binary; every test case becomes a ctest test carrying the subsystem label,
+# so `ctest -L engine` runs one subsystem. Cases are listed when ctest runs (PRE_TEST), which
+# keeps sanitizer builds from executing test binaries at build time.
+enable_testing()
+include(GoogleTest)
+
+function(playroom_add_test name)
+    cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    if(NOT T_LABEL)
+        message(FATAL_ERROR "playroom_add_test(${name}) needs a LABEL")
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE ${T_LIBS} playroom_test_support GTest::gmock
+                          GTest::gtest_main)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${PLAYROOM_TEST_ENVIRONMENT}")
+endfunction()
