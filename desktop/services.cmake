@@ -1,0 +1,54 @@
+# The desktop host's services (package org.playroom.host.desktop): property store, downloads,
+# content server, patcher, MD5, dialogs, notifications, event log and app launch, built into
+# their own jar (playroom-desktop-services), and their JUnit tests, one ctest test per test
+# class (label host). Include this file from desktop/CMakeLists.txt; it refers to its own folder
+# through CMAKE_CURRENT_LIST_DIR, so it works from wherever it is included.
+find_package(Java 17 REQUIRED COMPONENTS Development Runtime)
+include(UseJava)
+
+set(PLAYROOM_SERVICES_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(PLAYROOM_JUNIT_JARS /usr/share/java/junit4.jar /usr/share/java/hamcrest-core.jar)
+file(GLOB PLAYROOM_SERVICES_SOURCES CONFIGURE_DEPENDS
+     ${PLAYROOM_SERVICES_DIR}/src/main/java/org/playroom/host/desktop/*.java)
+file(GLOB PLAYROOM_SERVICES_TEST_SOURCES CONFIGURE_DEPENDS
+     ${PLAYROOM_SERVICES_DIR}/src/test/java/org/playroom/host/desktop/*.java)
+
+# Compile flags apply to the jars made here only; the includer's own value is restored below.
+set(playroom_saved_java_flags "${CMAKE_JAVA_COMPILE_FLAGS}")
+set(CMAKE_JAVA_COMPILE_FLAGS -encoding UTF-8 --release 17 -Xlint:all,-serial)
+if(PLAYROOM_WERROR)
+    list(APPEND CMAKE_JAVA_COMPILE_FLAGS -Werror)
+endif()
+
+add_jar(playroom-desktop-services
+    SOURCES ${PLAYROOM_SERVICES_SOURCES}
+    OUTPUT_DIR ${CMAKE_BINARY_DIR}/desktop)
+
+if(PLAYROOM_SERVICES_TEST_SOURCES)
+    foreach(jar IN LISTS PLAYROOM_JUNIT_JARS)
+        if(NOT EXISTS ${jar})
+            message(FATAL_ERROR "${jar} is missing: run scripts/bootstrap (junit4, libhamcrest-java)")
+        endif()
+    endforeach()
+    add_jar(playroom-desktop-services-tests
+        SOURCES ${PLAYROOM_SERVICES_TEST_SOURCES}
+        INCLUDE_JARS playroom-desktop-services ${PLAYROOM_JUNIT_JARS}
+        OUTPUT_DIR ${CMAKE_BINARY_DIR}/desktop)
+    get_target_property(playroom_services_jar playroom-desktop-services JAR_FILE)
+    get_target_property(playroom_services_tests_jar playroom-desktop-services-tests JAR_FILE)
+    list(JOIN PLAYROOM_JUNIT_JARS ":" playroom_junit_path)
+    set(PLAYROOM_SERVICES_TEST_CLASSPATH
+        "${playroom_services_tests_jar}:${playroom_services_jar}:${playroom_junit_path}")
+    foreach(source IN LISTS PLAYROOM_SERVICES_TEST_SOURCES)
+        get_filename_component(class ${source} NAME_WE)
+        if(class MATCHES "Test$")
+            add_test(NAME host.java.${class}
+                COMMAND ${Java_JAVA_EXECUTABLE} -cp ${PLAYROOM_SERVICES_TEST_CLASSPATH}
+                        org.junit.runner.JUnitCore org.playroom.host.desktop.${class}
+                WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+            set_tests_properties(host.java.${class} PROPERTIES LABELS host TIMEOUT 180)
+        endif()
+    endforeach()
+endif()
+
+set(CMAKE_JAVA_COMPILE_FLAGS "${playroom_saved_java_flags}")
