@@ -81,7 +81,7 @@ protected:
     TouchDispatcher dispatcher;
 };
 
-struct DelegateSpec {
+struct DelegateSetup {
     const char* name;
     int priority;
     bool swallows;
@@ -90,8 +90,8 @@ struct DelegateSpec {
 
 struct OrderCase {
     const char* what;
-    std::vector<DelegateSpec> delegates; // registered in this order
-    Log expected;                        // after one tap of touch 1
+    std::vector<DelegateSetup> delegates; // registered in this order
+    Log expected;                         // after one tap of touch 1
 };
 
 TEST_F(TouchDispatcherTest, AsksInPriorityOrderAndSwallowsWhatIsClaimed) {
@@ -119,8 +119,8 @@ TEST_F(TouchDispatcherTest, AsksInPriorityOrderAndSwallowsWhatIsClaimed) {
         SCOPED_TRACE(c.what);
         log.clear();
         dispatcher.removeAllDelegates();
-        for (const DelegateSpec& spec : c.delegates)
-            add(spec.name, spec.priority, spec.swallows, spec.claims);
+        for (const DelegateSetup& setup : c.delegates)
+            add(setup.name, setup.priority, setup.swallows, setup.claims);
         tap(1);
         EXPECT_EQ(log, c.expected);
         EXPECT_EQ(dispatcher.getTouchCount(), 0u);
