@@ -27,7 +27,9 @@ AutoreleasePool& AutoreleasePool::current() {
     return *poolStack().back();
 }
 
-AutoreleasePool::AutoreleasePool(ProcessPoolTag) { poolStack().push_back(this); }
+AutoreleasePool::AutoreleasePool(ProcessPoolTag) {
+    poolStack().push_back(this);
+}
 
 AutoreleasePool::AutoreleasePool() {
     processPool();
@@ -40,7 +42,9 @@ AutoreleasePool::~AutoreleasePool() {
     stack.erase(std::remove(stack.begin(), stack.end(), this), stack.end());
 }
 
-void AutoreleasePool::add(Ref* object) { m_objects.push_back(object); }
+void AutoreleasePool::add(Ref* object) {
+    m_objects.push_back(object);
+}
 
 void AutoreleasePool::drain() {
     assert(!m_draining && "drain() called from a destructor run by the same drain");

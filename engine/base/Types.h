@@ -68,9 +68,7 @@ struct Rect {
     // The overlap of two rectangles; a zero rectangle when they do not overlap.
     Rect intersection(const Rect& r) const;
     Rect unionWith(const Rect& r) const;
-    constexpr bool operator==(const Rect& o) const {
-        return origin == o.origin && size == o.size;
-    }
+    constexpr bool operator==(const Rect& o) const { return origin == o.origin && size == o.size; }
     static constexpr Rect zero() { return {}; }
 };
 
@@ -114,7 +112,9 @@ struct BlendFunc {
     constexpr bool operator==(BlendFunc o) const { return src == o.src && dst == o.dst; }
     constexpr bool operator!=(BlendFunc o) const { return !(*this == o); }
     // Colours already multiplied by their alpha (every texture the engine loads).
-    static constexpr BlendFunc alphaPremultiplied() { return {blend::One, blend::OneMinusSrcAlpha}; }
+    static constexpr BlendFunc alphaPremultiplied() {
+        return {blend::One, blend::OneMinusSrcAlpha};
+    }
     static constexpr BlendFunc alphaNonPremultiplied() {
         return {blend::SrcAlpha, blend::OneMinusSrcAlpha};
     }

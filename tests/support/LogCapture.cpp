@@ -12,7 +12,9 @@ LogCapture::LogCapture() {
         });
 }
 
-LogCapture::~LogCapture() { engine::setLogSink(m_previous); }
+LogCapture::~LogCapture() {
+    engine::setLogSink(m_previous);
+}
 
 std::vector<LogLine> LogCapture::lines() const {
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -1,5 +1,5 @@
-#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/base/RefVector.h"
 

@@ -1,0 +1,58 @@
+// ShaderProgram: a linked GL program with the engine's fixed attribute layout
+// (position = 0, colour = 1, texture coordinate = 2) and the uniforms the engine sets:
+// the projection matrix and, for the alpha-tested variant, the alpha reference.
+#pragma once
+
+#include "engine/base/Ref.h"
+
+#include <string>
+
+namespace engine {
+
+enum class ShaderKind {
+    PositionTextureColor,          // textured, vertex-coloured (sprites, labels)
+    PositionTextureColorAlphaTest, // the same, discarding fragments with alpha <= reference
+    PositionColor,                 // plain vertex colour (colour layers, solid masks)
+};
+
+class ShaderProgram : public Ref {
+public:
+    static constexpr unsigned AttribPosition = 0;
+    static constexpr unsigned AttribColor = 1;
+    static constexpr unsigned AttribTexCoord = 2;
+
+    // Compiles and links; nullptr and a logged compiler message on failure.
+    static ShaderProgram* create(ShaderKind kind, const std::string& name,
+                                 const char* vertexSource, const char* fragmentSource);
+
+    ShaderKind kind() const { return m_kind; }
+    const std::string& name() const { return m_name; }
+    unsigned glProgram() const { return m_program; }
+    int projectionLocation() const { return m_projectionLocation; }
+    int alphaReferenceLocation() const { return m_alphaReferenceLocation; }
+
+    // The alpha reference of the alpha-test variant: fragments with alpha <= reference are
+    // discarded. Changing it ends the renderer's current batch, so draws keep their value.
+    void setAlphaReference(float reference);
+    float alphaReference() const { return m_alphaReference; }
+
+    // Re-creates the GL objects after the context was lost (same sources).
+    bool reload();
+
+    ~ShaderProgram() override;
+
+private:
+    ShaderProgram() = default;
+    bool build();
+
+    ShaderKind m_kind = ShaderKind::PositionTextureColor;
+    std::string m_name;
+    std::string m_vertexSource;
+    std::string m_fragmentSource;
+    unsigned m_program = 0;
+    int m_projectionLocation = -1;
+    int m_alphaReferenceLocation = -1;
+    float m_alphaReference = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,68 @@
+// Texture2D: a GL texture made from an Image (or raw RGBA pixels). Colours are kept
+// premultiplied by alpha. The content size in points is the pixel size divided by the
+// content scale (the scale of the resource directory the image came from).
+//
+// Orientation: the image's first row (its top) is uploaded first, so texture coordinate
+// v = 0 is the top of the picture and v = 1 its bottom. A render target's texture is the
+// other way up (GL draws bottom row first): its sprite flips it vertically.
+// Any size up to the GL limit (16384 on Mesa); non-power-of-two sizes clamp to edge and have
+// no mipmaps. Render thread only.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+#include <cstdint>
+
+namespace engine {
+
+class Image;
+
+class Texture2D : public Ref {
+public:
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    // Uploads the image; premultiplies a copy first when the image has alpha and is not yet
+    // premultiplied. False (and no GL object) when the image is empty or GL refuses.
+    bool initWithImage(const Image& image, float contentScale = 1.0f);
+    // Tightly packed RGBA8 rows, top to bottom like Image.
+    bool initWithRgbaPixels(const uint8_t* pixels, int width, int height, bool premultiplied,
+                            float contentScale = 1.0f);
+    // An empty RGBA8 texture for render targets (no pixel data uploaded).
+    bool initEmpty(int width, int height);
+
+    unsigned glName() const { return m_name; }
+    int pixelsWide() const { return m_pixelsWide; }
+    int pixelsHigh() const { return m_pixelsHigh; }
+    float contentScale() const { return m_contentScale; }
+    Size getContentSize() const;
+    bool hasPremultipliedAlpha() const { return m_premultiplied; }
+    // False for textures uploaded from RGB images (GL_RGB: alpha reads as 1).
+    bool hasAlpha() const { return m_hasAlpha; }
+
+    // Linear (smooth) or nearest filtering.
+    void setAntiAliasTexParameters();
+    void setAliasTexParameters();
+    bool isAntiAliased() const { return m_antiAliased; }
+
+    // Forgets the GL object without deleting it: the context that owned it is gone. The
+    // texture cache then uploads its textures again from their files.
+    void releaseGLObject();
+
+private:
+    // Uploads rows of RGBA (or RGB when !rgba) bytes, already premultiplied; null pixels
+    // allocate storage only.
+    bool upload(const uint8_t* pixels, int width, int height, bool rgba, float contentScale);
+    void applyFilter();
+
+    unsigned m_name = 0;
+    int m_pixelsWide = 0;
+    int m_pixelsHigh = 0;
+    float m_contentScale = 1.0f;
+    bool m_premultiplied = true;
+    bool m_antiAliased = true;
+    bool m_hasAlpha = true;
+};
+
+} // namespace engine
