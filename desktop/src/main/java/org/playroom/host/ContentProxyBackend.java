@@ -1,0 +1,30 @@
+package org.playroom.host;
+
+/**
+ * The content-package download service behind ZelGameContentProxy. Download progress and ends
+ * are reported through ZelGameContentProxy.onZelGameContentProxyDownloadState on the render
+ * thread (states 1 to 6, see ZelGameContentProxy).
+ */
+public interface ContentProxyBackend {
+    /** Starts fetching {@code url}; true when the download was accepted. */
+    boolean download(String url, String checksum, boolean flag);
+
+    boolean cancelDownload(String url);
+
+    boolean cancelAllDownloads();
+
+    boolean deleteFile(String url);
+
+    /** Bytes of the package on the device (the historical spelling is part of the binding). */
+    int getDonwloadedSize(String url);
+
+    String getFilePathFromUrl(String url);
+
+    long getFreeSpace();
+
+    int getContentSize(String url);
+
+    void setHandlerCallbackFrequency(int frequency);
+
+    boolean checkFreeSpace(long bytes);
+}
