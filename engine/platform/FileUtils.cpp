@@ -40,6 +40,8 @@ std::string makeAbsolute(const std::string& path) {
 // Resolves "." and ".." inside a relative name and drops empty components. False when a
 // ".." would climb above the name's starting directory.
 bool normalizeRelative(const std::string& name, std::string& out) {
+    if (name.find('\0') != std::string::npos) // the system calls would see another name
+        return false;
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= name.size()) {

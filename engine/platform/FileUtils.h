@@ -9,7 +9,8 @@
 //
 // Path safety: a relative name may use "." and ".." only within itself ("a/../b" is "b"); a
 // name whose ".." would climb above the directory it is looked up in is refused (logged, not
-// found), so no resource name can reach outside the resource root.
+// found), so no resource name can reach outside the resource root. A name holding a NUL byte
+// is refused as well (the file system would see a different name).
 //
 // The writable directory is where the app keeps its own files (saved pictures, thumbnails).
 // Default: "playroom" under $XDG_DATA_HOME, else under ~/.local/share; created on first use.

@@ -68,7 +68,8 @@ bool SaxXmlReader::parseFile(const std::string& name) {
     std::string document;
     if (!FileUtils::getInstance().readText(name, document)) {
         m_lastError = {name, 0, 0, "the file cannot be read"};
-        logPrint(LogPriority::Error, "engine", "XML file \"%s\" cannot be read", name.c_str());
+        // Optional files (a language file that does not exist) are normal: debug priority.
+        logPrint(LogPriority::Debug, "engine", "XML file \"%s\" cannot be read", name.c_str());
         return false;
     }
     return parseString(document, name);

@@ -95,6 +95,8 @@ TEST_F(FileUtilsTest, RefusedAndMissingNamesAreLogged) {
     EXPECT_TRUE(log.containsFragment("\"../secret.png\" refused"));
     EXPECT_EQ(files().fullPathForFilename("missing.png"), "");
     EXPECT_TRUE(log.containsFragment("\"missing.png\" not found"));
+    // The system calls would stop at the NUL and open "only.png".
+    EXPECT_FALSE(files().isFileExist(std::string("only.png\0.txt", 13)));
     std::vector<uint8_t> bytes{1, 2, 3};
     EXPECT_FALSE(files().readFile("../secret.png", bytes));
     EXPECT_TRUE(bytes.empty());
