@@ -452,20 +452,17 @@ void FileUtils::setWritablePath(const std::string& directory) {
 }
 
 std::string FileUtils::getWritablePath() const {
-    std::string path;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_writablePath.empty())
-            m_writablePath = defaultWritablePath();
-        if (m_writablePathCreated)
-            return m_writablePath;
-        m_writablePathCreated = true;
-        path = m_writablePath;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_writablePath.empty())
+        m_writablePath = defaultWritablePath();
+    // Created under the lock, so that no caller sees the path before the directory exists.
+    if (!m_writablePathCreated) {
+        m_writablePathCreated = makeDirectories(m_writablePath);
+        if (!m_writablePathCreated)
+            logPrint(LogPriority::Error, kTag, "the writable directory \"%s\" cannot be created",
+                     m_writablePath.c_str());
     }
-    if (!makeDirectories(path))
-        logPrint(LogPriority::Error, kTag, "the writable directory \"%s\" cannot be created",
-                 path.c_str());
-    return path;
+    return m_writablePath;
 }
 
 } // namespace engine

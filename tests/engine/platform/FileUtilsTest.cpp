@@ -248,6 +248,10 @@ TEST_F(FileUtilsTest, DefaultRootAndWritableDirectoryComeFromTheEnvironment) {
     files().setWritablePath(m_temp / "chosen");
     EXPECT_EQ(files().getWritablePath(), m_temp / "chosen/");
     EXPECT_TRUE(files().isDirectoryExist(m_temp / "chosen"));
+    testing_support::LogCapture log;
+    files().setWritablePath(root() + "/a.png/below"); // under a file: cannot be made
+    EXPECT_EQ(files().getWritablePath(), root() + "/a.png/below/");
+    EXPECT_TRUE(log.containsFragment("writable directory"));
 
     if (oldData)
         setenv("XDG_DATA_HOME", savedData.c_str(), 1);
