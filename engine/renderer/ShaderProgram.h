@@ -22,8 +22,8 @@ public:
     static constexpr unsigned AttribTexCoord = 2;
 
     // Compiles and links; nullptr and a logged compiler message on failure.
-    static ShaderProgram* create(ShaderKind kind, const std::string& name,
-                                 const char* vertexSource, const char* fragmentSource);
+    static ShaderProgram* create(ShaderKind kind, const std::string& name, const char* vertexSource,
+                                 const char* fragmentSource);
 
     ShaderKind kind() const { return m_kind; }
     const std::string& name() const { return m_name; }
