@@ -1,11 +1,14 @@
 // Decoding every PNG flavour and JPEG kind, and round trips through the encoders.
 #include "engine/image/Image.h"
 #include "tests/engine/image/ImageFixtures.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 using engine::Image;
 using engine::ImageError;
@@ -166,6 +169,40 @@ TEST(ImageDecode, GreyJpegBecomesRgbAndProgressiveJpegDecodes) {
     ASSERT_EQ(image.width(), 40);
     const Difference d = compare(image.pixels(), fx::gradientPixels(40, 30, false), 3, 3, 40 * 30);
     EXPECT_LT(d.mean, 2.0);
+}
+
+TEST(ImageThreads, DecodersShareNoStateBetweenThreads) {
+    // The texture cache decodes on a worker thread while the render thread may decode too.
+    const std::vector<uint8_t> png = fx::makePng(kPngSpecs[10], 31, 17);
+    const std::vector<uint8_t> jpeg = fx::makeJpeg(fx::JpegKind::Progressive, 33, 21);
+    std::vector<uint8_t> broken = jpeg;
+    broken.resize(broken.size() / 2);
+    Image pngReference, jpegReference;
+    ASSERT_TRUE(pngReference.initWithBytes(png.data(), png.size()));
+    ASSERT_TRUE(jpegReference.initWithBytes(jpeg.data(), jpeg.size()));
+
+    testing_support::LogCapture log; // the broken file's lines, from every thread
+    std::atomic<int> mismatches{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20; ++i) {
+                Image image;
+                if (!image.initWithBytes(png.data(), png.size()) ||
+                    image.pixels() != pngReference.pixels())
+                    ++mismatches;
+                if (!image.initWithBytes(jpeg.data(), jpeg.size()) ||
+                    image.pixels() != jpegReference.pixels())
+                    ++mismatches;
+                if (image.initWithBytes(broken.data(), broken.size()) ||
+                    image.lastError() != ImageError::Truncated)
+                    ++mismatches;
+            }
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    EXPECT_EQ(log.lines().size(), 80u);
 }
 
 TEST(ImageDetectFormat, ReadsTheLeadingBytes) {
