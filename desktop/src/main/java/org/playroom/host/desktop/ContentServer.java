@@ -57,7 +57,8 @@ import java.util.concurrent.atomic.AtomicInteger;
  * date give the whole file with 200. Thread-safe; transfers run on a pool of daemon threads.
  */
 public final class ContentServer implements AutoCloseable {
-    /** One request as the server saw it; range and ifRange are null when absent. */
+    /** One request as the server saw it: path is the raw path with "?query" when one was
+     * sent; range and ifRange are null when absent. */
     public record Request(String method, String path, String range, String ifRange, int status) {}
 
     private static final int CHUNK = 256 * 1024;
@@ -172,7 +173,9 @@ public final class ContentServer implements AutoCloseable {
         try {
             status = respond(exchange, method, rawPath, range, ifRange);
         } finally {
-            m_requests.add(new Request(method, rawPath, range, ifRange, status));
+            String query = exchange.getRequestURI().getRawQuery();
+            m_requests.add(new Request(method, query != null ? rawPath + "?" + query : rawPath,
+                    range, ifRange, status));
             exchange.close();
         }
     }

@@ -19,7 +19,6 @@ import java.time.Duration;
 import java.util.ArrayList;
 import java.util.HashMap;
 import java.util.List;
-import java.util.Locale;
 import java.util.Map;
 import java.util.Optional;
 import java.util.concurrent.ExecutorService;
@@ -107,7 +106,6 @@ public final class DownloadService implements AutoCloseable {
     private static final String TAG = "DownloadService";
     private static final String PART = ".part";
     private static final int BUFFER = 256 * 1024;
-    private static final Pattern EXTENSION = Pattern.compile("\\.([A-Za-z0-9]{1,8})$");
 
     private final Path m_folder;
     private final PostToRenderThread m_post;
@@ -299,38 +297,7 @@ public final class DownloadService implements AutoCloseable {
 
     /** The local file of an address, or null for an address this service does not fetch. */
     Path pathOf(String address) {
-        if (address == null || address.isEmpty()) {
-            return null;
-        }
-        URI uri;
-        try {
-            uri = new URI(address);
-        } catch (Exception malformed) {
-            return null;
-        }
-        String scheme = uri.getScheme() != null ? uri.getScheme().toLowerCase(Locale.ROOT) : "";
-        if (!(scheme.equals("http") || scheme.equals("https")) || uri.getHost() == null) {
-            return null;
-        }
-        MessageDigest sha = sha256();
-        String name = Md5.hex(sha.digest(address.getBytes(StandardCharsets.UTF_8)))
-                              .substring(0, 32);
-        String rawPath = uri.getRawPath() != null ? uri.getRawPath() : "";
-        String last = rawPath.substring(rawPath.lastIndexOf('/') + 1);
-        String decoded = ContentServer.percentDecode(last);
-        Matcher extension = EXTENSION.matcher(decoded != null ? decoded : "");
-        if (extension.find()) {
-            name += "." + extension.group(1).toLowerCase(Locale.ROOT);
-        }
-        return m_folder.resolve(name);
-    }
-
-    private static MessageDigest sha256() {
-        try {
-            return MessageDigest.getInstance("SHA-256");
-        } catch (java.security.NoSuchAlgorithmException impossible) {
-            throw new IllegalStateException(impossible);
-        }
+        return AddressNames.fileFor(m_folder, address);
     }
 
     private static Path partOf(Path target) {
