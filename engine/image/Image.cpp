@@ -106,13 +106,18 @@ bool Image::initWithBytes(const uint8_t* data, size_t size) {
 }
 
 bool Image::decode(const uint8_t* data, size_t size, const std::string* path) {
-    const std::string what = path ? "cannot load image \"" + *path + "\""
-                                  : "cannot decode image from " + std::to_string(size) + " bytes";
+    // The message names the file, or the byte count when there is none.
+    const auto failure = [&](ImageError error, const std::string& reason) {
+        const std::string what =
+            path ? "cannot load image \"" + *path + "\""
+                 : "cannot decode image from " + std::to_string(size) + " bytes";
+        return fail(error, what + reason);
+    };
     if (!data || size == 0)
-        return fail(ImageError::Empty, what + ": no data");
+        return failure(ImageError::Empty, ": no data");
     const ImageFormat format = detectFormat(data, size);
     if (format == ImageFormat::Unknown)
-        return fail(ImageError::UnknownFormat, what + ": neither a PNG nor a JPEG signature");
+        return failure(ImageError::UnknownFormat, ": neither a PNG nor a JPEG signature");
 
     detail::DecodedImage decoded;
     std::string reason;
@@ -120,7 +125,7 @@ bool Image::decode(const uint8_t* data, size_t size, const std::string* path) {
                                  ? detail::decodePng(data, size, decoded, reason)
                                  : detail::decodeJpeg(data, size, decoded, reason);
     if (error != ImageError::None)
-        return fail(error, what + " (" + formatName(format) + "): " + reason);
+        return failure(error, std::string(" (") + formatName(format) + "): " + reason);
 
     m_width = decoded.width;
     m_height = decoded.height;
