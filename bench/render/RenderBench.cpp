@@ -1,0 +1,254 @@
+// Renderer benchmarks at 1366 × 768 on the headless surface. Prints one "FIGURE <name> <value>"
+// line per figure:
+//   render.draw_calls_2000_sprites       draw calls for 2,000 64 × 64 quads of one texture
+//   render.draw_calls_vs_state_changes   draw calls ÷ (state changes + 1) in a mixed frame
+//   render.batched_speedup_10k_small     time of 10,000 8 × 8 quads flushed one by one ÷ the
+//                                        same frame batched (glFinish included in both)
+//   render.texture_load_vs_decode        throughput of read + decode + premultiply + upload ÷
+//                                        throughput of the bare decode, PNG and JPEG together
+#include "engine/base/Log.h"
+#include "engine/image/Image.h"
+#include "engine/renderer/FrameBuffer.h"
+#include "engine/renderer/GL.h"
+#include "engine/renderer/GLSurface.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/ShaderCache.h"
+#include "engine/renderer/Texture2D.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 1366;
+constexpr int kHeight = 768;
+
+using Clock = std::chrono::steady_clock;
+
+double seconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The median of `runs` timings of `work`, after one warm-up run.
+double medianSeconds(int runs, const std::function<void()>& work) {
+    work();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i)
+        times.push_back(seconds(work));
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void figure(const char* name, double value) {
+    std::printf("FIGURE %s %.3f\n", name, value);
+    std::fflush(stdout);
+}
+
+// A deterministic pseudo-random sequence (positions must not vary between runs).
+struct Lcg {
+    uint32_t state = 12345;
+    float next(float range) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * range;
+    }
+};
+
+Quad quadAt(float x, float y, float size, Color4B color = {255, 255, 255, 255}) {
+    Quad q;
+    q.bl = {x, y, color, 0, 1};
+    q.br = {x + size, y, color, 1, 1};
+    q.tl = {x, y + size, color, 0, 0};
+    q.tr = {x + size, y + size, color, 1, 0};
+    return q;
+}
+
+RefPtr<Texture2D> solidTexture(int size, Color4B color) {
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < size * size; ++i) {
+        pixels.push_back(color.r);
+        pixels.push_back(color.g);
+        pixels.push_back(color.b);
+        pixels.push_back(color.a);
+    }
+    auto texture = makeRef<Texture2D>();
+    texture->initWithRgbaPixels(pixels.data(), size, size, true);
+    return texture;
+}
+
+void beginFrame() {
+    Renderer& renderer = Renderer::getInstance();
+    renderer.clear({0.2f, 0.3f, 0.4f, 1});
+    renderer.resetStats();
+}
+
+double drawCalls2000Sprites() {
+    auto texture = solidTexture(64, {200, 100, 50, 255});
+    Renderer& renderer = Renderer::getInstance();
+    beginFrame();
+    Lcg random;
+    for (int i = 0; i < 2000; ++i) {
+        const Quad quad = quadAt(random.next(kWidth - 64), random.next(kHeight - 64), 64);
+        renderer.drawQuads(texture, nullptr, BlendFunc::alphaPremultiplied(), &quad, 1);
+    }
+    renderer.flush();
+    return renderer.stats().drawCalls;
+}
+
+// Several textures and blend modes, a stencil-clipped panel made with direct GL calls after a
+// flush (as the clip nodes do) and a render texture drawn back on screen.
+double drawCallsVsStateChanges() {
+    auto a = solidTexture(64, {255, 0, 0, 255});
+    auto b = solidTexture(64, {0, 0, 255, 255});
+    FrameBuffer target;
+    target.init(256, 256);
+    Renderer& renderer = Renderer::getInstance();
+    beginFrame();
+    Lcg random;
+    auto sprites = [&](Texture2D* texture, BlendFunc blend, int count) {
+        for (int i = 0; i < count; ++i) {
+            const Quad quad = quadAt(random.next(kWidth - 64), random.next(kHeight - 64), 64);
+            renderer.drawQuads(texture, nullptr, blend, &quad, 1);
+        }
+    };
+    renderer.drawSolidRect({0, 0, kWidth, kHeight}, {30, 30, 30, 255}, BlendFunc::disabled());
+    sprites(a, BlendFunc::alphaPremultiplied(), 50);
+    sprites(b, BlendFunc::alphaPremultiplied(), 50);
+    sprites(a, BlendFunc::additive(), 20);
+
+    renderer.flush();
+    renderer.noteStateChange();
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(1);
+    glStencilFunc(GL_NEVER, 1, 1);
+    glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+    renderer.drawSolidRect({300, 200, 400, 300}, {255, 255, 255, 255},
+                           BlendFunc::alphaPremultiplied());
+    renderer.flush();
+    renderer.noteStateChange();
+    glStencilFunc(GL_EQUAL, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    sprites(b, BlendFunc::alphaPremultiplied(), 40);
+    renderer.flush();
+    renderer.noteStateChange();
+    glDisable(GL_STENCIL_TEST);
+
+    target.beginWithClear({0, 0, 0, 0});
+    sprites(a, BlendFunc::alphaPremultiplied(), 10);
+    target.end();
+    Quad snapshot = quadAt(900, 400, 256);
+    std::swap(snapshot.bl.v, snapshot.tl.v);
+    std::swap(snapshot.br.v, snapshot.tr.v);
+    renderer.drawQuads(target.texture(), nullptr, BlendFunc::alphaPremultiplied(), &snapshot, 1);
+    renderer.flush();
+    const RenderStats stats = renderer.stats();
+    std::printf("mixed frame: %u draw calls, %u state changes, %u quads\n", stats.drawCalls,
+                stats.stateChanges, stats.quads);
+    return static_cast<double>(stats.drawCalls) / (stats.stateChanges + 1);
+}
+
+double batchedSpeedup10kSmall() {
+    auto texture = solidTexture(8, {255, 255, 255, 255});
+    Renderer& renderer = Renderer::getInstance();
+    std::vector<Quad> quads;
+    Lcg random;
+    for (int i = 0; i < 10000; ++i)
+        quads.push_back(quadAt(random.next(kWidth - 8), random.next(kHeight - 8), 8,
+                               {static_cast<uint8_t>(i), 128, 200, 255}));
+    auto frame = [&](bool flushEach) {
+        beginFrame();
+        for (const Quad& quad : quads) {
+            renderer.drawQuads(texture, nullptr, BlendFunc::alphaPremultiplied(), &quad, 1);
+            if (flushEach)
+                renderer.flush();
+        }
+        renderer.flush();
+        glFinish();
+    };
+    const double unbatched = medianSeconds(11, [&] { frame(true); });
+    const double batched = medianSeconds(11, [&] { frame(false); });
+    std::printf("10k small quads: %.2f ms one draw call each, %.2f ms batched\n", unbatched * 1000,
+                batched * 1000);
+    return unbatched / batched;
+}
+
+// A picture with smooth areas and detail, so both codecs do representative work.
+Image samplePicture(int size, bool alpha) {
+    std::vector<uint8_t> pixels;
+    Lcg random;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            pixels.push_back(static_cast<uint8_t>(x * 255 / size));
+            pixels.push_back(static_cast<uint8_t>(y * 255 / size));
+            pixels.push_back(static_cast<uint8_t>(((x / 16 + y / 16) % 2) * 128 + random.next(64)));
+            if (alpha)
+                pixels.push_back(static_cast<uint8_t>(255 - (x + y) * 127 / size));
+        }
+    }
+    Image image;
+    image.initWithPixels(size, size, alpha, std::move(pixels));
+    return image;
+}
+
+double textureLoadVsDecode() {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / "playroom-bench-render";
+    std::filesystem::create_directories(folder);
+    const std::string png = (folder / "picture.png").string();
+    const std::string jpeg = (folder / "picture.jpg").string();
+    if (!samplePicture(1024, true).saveToFile(png) || !samplePicture(1024, false).saveToFile(jpeg))
+        return 0;
+
+    double decodeTotal = 0, loadTotal = 0;
+    for (const std::string& path : {png, jpeg}) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const double decode = medianSeconds(9, [&] {
+            Image image;
+            image.initWithBytes(bytes.data(), bytes.size());
+        });
+        Texture2D texture;
+        const double load = medianSeconds(9, [&] {
+            Image image;
+            image.initWithFile(path);
+            image.premultiplyAlpha();
+            texture.initWithImage(image);
+            glFinish();
+        });
+        std::printf("%s: decode %.2f ms, full load %.2f ms\n", path.c_str(), decode * 1000,
+                    load * 1000);
+        decodeTotal += decode;
+        loadTotal += load;
+    }
+    std::filesystem::remove_all(folder);
+    return decodeTotal / loadTotal; // throughput ratio = inverse time ratio
+}
+
+} // namespace
+
+int main() {
+    setLogToStderr(true);
+    auto surface = createHeadlessSurface(kWidth, kHeight);
+    if (!surface) {
+        std::fprintf(stderr, "bench render: no headless GL surface\n");
+        return 1;
+    }
+    Renderer& renderer = Renderer::getInstance();
+    renderer.setViewport(0, 0, kWidth, kHeight);
+    renderer.setProjection(Renderer::orthographic(kWidth, kHeight));
+
+    figure("render.draw_calls_2000_sprites", drawCalls2000Sprites());
+    figure("render.draw_calls_vs_state_changes", drawCallsVsStateChanges());
+    figure("render.batched_speedup_10k_small", batchedSpeedup10kSmall());
+    figure("render.texture_load_vs_decode", textureLoadVsDecode());
+    return 0;
+}
