@@ -209,6 +209,7 @@ void Renderer::applyBlend(BlendFunc blend) {
         return;
     const bool wasKnown = m_boundBlend != kUnknownBlend;
     const bool wasEnabled = wasKnown && m_boundBlend != BlendFunc::disabled();
+    ++m_stats.glStateCalls;
     if (blend == BlendFunc::disabled()) {
         glDisable(GL_BLEND);
     } else {
@@ -226,12 +227,14 @@ void Renderer::applyUniforms(ShaderProgram* program, float alphaReference) {
         GLfloat matrix[16];
         toMatrix4(m_projection, matrix);
         glUniformMatrix4fv(program->projectionLocation(), 1, GL_FALSE, matrix);
+        ++m_stats.glStateCalls;
         uniforms.projection = m_projection;
         uniforms.projectionSet = true;
     }
     if (program->alphaReferenceLocation() >= 0 &&
         (!uniforms.alphaReferenceSet || uniforms.alphaReference != alphaReference)) {
         glUniform1f(program->alphaReferenceLocation(), alphaReference);
+        ++m_stats.glStateCalls;
         uniforms.alphaReference = alphaReference;
         uniforms.alphaReferenceSet = true;
     }
@@ -320,6 +323,7 @@ void Renderer::useProgram(unsigned glProgram) {
         return;
     glUseProgram(glProgram);
     m_boundProgram = glProgram;
+    ++m_stats.glStateCalls;
 }
 
 void Renderer::bindTexture(unsigned glTexture) {
@@ -327,6 +331,7 @@ void Renderer::bindTexture(unsigned glTexture) {
         return;
     glBindTexture(GL_TEXTURE_2D, glTexture);
     m_boundTexture = glTexture;
+    ++m_stats.glStateCalls;
 }
 
 void Renderer::forgetProgram(unsigned glProgram) {

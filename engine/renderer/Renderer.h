@@ -39,6 +39,8 @@ struct RenderStats {
     unsigned stateChanges = 0; // texture, program, blend, alpha reference, stencil, scissor,
                                // render target or projection changes that ended a batch
     unsigned quads = 0;        // quads submitted
+    unsigned glStateCalls = 0; // program, texture, blend and uniform calls that reached GL
+                               // (the state cache skips the redundant ones)
 };
 
 class Renderer {

@@ -166,6 +166,38 @@ TEST_F(RendererTest, ProjectionChangeFlushesTheBatchDrawnUnderTheOldOne) {
     EXPECT_EQ(renderer.stats().drawCalls, 2u);
 }
 
+TEST_F(RendererTest, StateCacheSkipsRedundantGLCalls) {
+    auto red = makeSolidTexture(kRed);
+    auto green = makeSolidTexture(kGreen);
+    Renderer& renderer = Renderer::getInstance();
+    const Quad quad = makeQuad({0, 0, 16, 16});
+    auto frame = [&] {
+        renderer.resetStats();
+        for (Texture2D* texture : {red.get(), green.get(), red.get(), green.get()}) {
+            renderer.drawQuads(texture, nullptr, BlendFunc::alphaPremultiplied(), &quad, 1);
+            renderer.flush();
+        }
+    };
+    frame();
+    // First frame: program, projection, blend and the four texture binds at most.
+    EXPECT_LE(renderer.stats().glStateCalls, 7u);
+    frame();
+    // Same program, projection and blend as before: only the textures change.
+    EXPECT_EQ(renderer.stats().drawCalls, 4u);
+    EXPECT_EQ(renderer.stats().glStateCalls, 4u);
+    // A new projection reaches GL once; the same one again is skipped.
+    renderer.setProjection(Renderer::orthographic(64, 64));
+    frame();
+    EXPECT_EQ(renderer.stats().glStateCalls, 5u);
+    frame();
+    EXPECT_EQ(renderer.stats().glStateCalls, 4u);
+    // After invalidation everything is set again.
+    renderer.invalidateStateCache();
+    frame();
+    EXPECT_EQ(renderer.stats().glStateCalls, 7u);
+    EXPECT_PIXEL_NEAR(8, 8, kGreen, 0);
+}
+
 TEST_F(RendererTest, ForeignGLBindingsAreRepairedAfterInvalidation) {
     auto red = makeSolidTexture(kRed);
     auto green = makeSolidTexture(kGreen);
