@@ -5,7 +5,14 @@
 // texture, program (with its alpha reference) and blend function become one draw call. Any
 // other GL state change (stencil, scissor, render target, projection, a direct GL call by a
 // clip node) must be preceded by flush(), so that batches and those passes stay in order:
-// the renderer's own setters flush for you.
+// the renderer's own setters flush for you. A clip node that changes stencil state itself
+// calls flush() first and noteStateChange() for the statistics.
+//
+// Batches are drawn with one glDrawElements call each over a shared 16-bit index buffer
+// (larger batches are split every maxQuadsPerDraw quads), the vertices streamed into one
+// orphaned vertex buffer. A small GL state cache (bound program, texture, blend function and
+// each program's projection and alpha-reference uniforms) skips redundant GL calls.
+// BlendFunc::disabled() (one, zero) switches GL blending off.
 //
 // Render thread only. One process-wide instance; it needs a current GL context from the
 // first draw on.
@@ -65,7 +72,10 @@ public:
     void getViewport(int out[4]) const;
 
     // --- drawing ---
-    // Quads in the current model-view space. `program` is a textured program.
+    // Quads in the current model-view space. `program` is a textured program (nullptr: the
+    // plain textured one); its alpha reference is read now, so later changes do not affect
+    // these quads. Texture coordinates: v = 0 is the top row of an image texture. A null or
+    // empty texture is logged and nothing is drawn.
     void drawQuads(Texture2D* texture, ShaderProgram* program, BlendFunc blend, const Quad* quads,
                    size_t count);
     // An untextured quad with per-corner colours (bl, br, tl, tr), plain colour program.

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 using namespace engine;
 using namespace renderer_test;
 
@@ -43,7 +45,8 @@ class TextureCacheTest : public testkit::GLTest {
 protected:
     void SetUp() override {
         testkit::GLTest::SetUp();
-        m_root = testkit::testOutputDirectory() + "texture-cache-resources/";
+        // One folder per process: ctest may run these cases in parallel.
+        m_root = testkit::testOutputDirectory() + "texture-cache-" + std::to_string(getpid()) + "/";
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root + "hd");
         ASSERT_TRUE(solidImage(4, 4, kRed, true).saveToFile(m_root + "red.png"));
@@ -77,6 +80,7 @@ protected:
         cache.removeAllTextures();
         FileUtils::getInstance().setSearchResolutions({});
         FileUtils::getInstance().setResourceRoot("");
+        std::filesystem::remove_all(m_root);
         testkit::GLTest::TearDown();
     }
 
