@@ -19,6 +19,9 @@ public:
 
 // Makes an offscreen surface of width × height pixels (RGBA8, depth 24, stencil 8) with a
 // current OpenGL ES 2 context; nullptr (and a logged reason) when EGL cannot provide one.
+// Every headless surface's context shares GL objects (textures, buffers, programs) with one
+// process-wide root context, so the process-wide caches stay valid from one surface to the
+// next; several surfaces may exist at once, makeCurrent() switches between them.
 std::unique_ptr<GLSurface> createHeadlessSurface(int width, int height);
 
 } // namespace engine

@@ -21,7 +21,8 @@ public:
     static constexpr unsigned AttribColor = 1;
     static constexpr unsigned AttribTexCoord = 2;
 
-    // Compiles and links; nullptr and a logged compiler message on failure.
+    // Compiles and links; nullptr and a logged compiler message on failure. The program is
+    // autoreleased (retain it, or keep it in a RefPtr, to keep it).
     static ShaderProgram* create(ShaderKind kind, const std::string& name, const char* vertexSource,
                                  const char* fragmentSource);
 
