@@ -1,0 +1,74 @@
+// The bridge tests' Java VM and the ScriptedBackend inside it.
+//
+// startHostTestJvm() creates one VM per test process through the invocation API, with the
+// class path the test target was built with (PLAYROOM_TEST_CLASSPATH: the host jar and the
+// test jar, or a deliberately incomplete host for the lookup-failure tests) and -Xcheck:jni.
+// It then loads "playroom" from Java (System.loadLibrary): the test executable carries the
+// bridge as a built-in library (it exports JNI_OnLoad_playroom and every callback under its
+// JNI name), so the VM calls JNI_OnLoad exactly as it would for libplayroom.so and binds each
+// native callback through its own name lookup, not through RegisterNatives.
+//
+// Everything the VM prints (its -Xcheck:jni warnings among it) is captured; tests assert that
+// an operation left no warning. All helpers keep their own local references in a local frame,
+// check and clear exceptions, and may be called from any thread that is attached.
+#pragma once
+
+#include <jni.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace hosttest {
+
+// Creates the VM once (later calls return it) and hands it to the bridge through JNI_OnLoad.
+JavaVM* startHostTestJvm();
+// The calling thread's environment (nullptr when the thread is not attached).
+JNIEnv* currentEnv();
+
+// Text the VM printed since the last clear (warnings of -Xcheck:jni and the like).
+std::string jvmOutput();
+void clearJvmOutput();
+
+// Drives org.playroom.host.test.ScriptedBackend.
+namespace scripted {
+void reset();     // fresh backend: no calls, no answers
+void uninstall(); // no backend at all: host classes throw
+void answerBool(const char* method, bool value);
+void answerInt(const char* method, int value);
+void answerLong(const char* method, long long value);
+void answerDouble(const char* method, double value);
+void answerString(const char* method, const char* value); // nullptr: the host returns null
+void answerThrow(const char* method);
+std::vector<std::string> calls(); // "HostClass.method(arg, ...)", oldest first
+std::vector<long long> callThreadIds();
+bool callThreadAlive(int index);
+void clearCalls();
+long long currentThreadId(); // the Java id of the calling thread
+} // namespace scripted
+
+// One argument of a fired callback.
+struct CallbackArg {
+    enum Kind { Bool, Int, Long, String, Bytes } kind;
+    long long number = 0;
+    std::optional<std::string> text;                 // String: nullopt is a null Java string
+    std::optional<std::vector<unsigned char>> bytes; // Bytes: nullopt is a null array
+
+    static CallbackArg boolean(bool value) { return {Bool, value ? 1 : 0, {}, {}}; }
+    static CallbackArg integer(int value) { return {Int, value, {}, {}}; }
+    static CallbackArg longInteger(long long value) { return {Long, value, {}, {}}; }
+    static CallbackArg string(std::optional<std::string> value) { return {String, 0, value, {}}; }
+    static CallbackArg byteArray(std::optional<std::vector<unsigned char>> value) {
+        return {Bytes, 0, {}, value};
+    }
+};
+
+// Calls the static native method `method` (JNI `signature`) of the host class `classPath`
+// through JNI on the calling thread, as the host would. fireString returns the callback's
+// text (nullopt for a null string). False / nullopt when the call failed.
+bool fireVoid(const char* classPath, const char* method, const char* signature,
+              const std::vector<CallbackArg>& args);
+std::optional<std::string> fireString(const char* classPath, const char* method,
+                                      const char* signature, const std::vector<CallbackArg>& args);
+
+} // namespace hosttest
