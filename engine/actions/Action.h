@@ -22,9 +22,9 @@ public:
     virtual void step(float dt);
     // Progress t in [0, 1].
     virtual void update(float t);
-    // A fresh copy (actions are not shared between targets while running).
+    // A fresh copy, autoreleased (actions are not shared between targets while running).
     virtual Action* clone() const = 0;
-    // The reverse action where one exists, else nullptr.
+    // The reverse action (autoreleased) where one exists, else nullptr.
     virtual Action* reverse() const { return nullptr; }
 
     Node* getTarget() const { return m_target; }
@@ -36,13 +36,18 @@ public:
 
 protected:
     Action() = default;
+    // True while the run numbered `run` (a value of m_runs taken before calling out) goes
+    // on: a call-back may stop or restart this action from inside its own update.
+    bool isStillRunning(unsigned long run) const { return m_target && m_runs == run; }
 
     Node* m_target = nullptr; // not retained: the action manager keeps the target alive
     Node* m_originalTarget = nullptr;
     int m_tag = invalidTag;
+    unsigned long m_runs = 0; // startWithTarget counts the runs
 };
 
-// An action with a duration; t = elapsed / duration.
+// An action with a duration; t = elapsed / duration. Interval actions (ActionInterval.h) and
+// instant actions (ActionInstant.h) are the two kinds.
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return m_duration; }
