@@ -4,6 +4,9 @@
 //   render.draw_calls_vs_state_changes   draw calls ÷ (state changes + 1) in a mixed frame
 //   render.batched_speedup_10k_small     time of 10,000 8 × 8 quads flushed one by one ÷ the
 //                                        same frame batched (glFinish included in both)
+//   render.scene_vs_fill                 time of a reference frame ÷ (its overdraw × the time
+//                                        of one full-screen textured quad); the frame is made
+//                                        of renderer calls standing in for its nodes
 //   render.texture_load_vs_decode        throughput of read + decode + premultiply + upload ÷
 //                                        throughput of the bare decode, PNG and JPEG together
 #include "engine/base/Log.h"
@@ -39,14 +42,14 @@ double seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// The median of `runs` timings of `work`, after one warm-up run.
-double medianSeconds(int runs, const std::function<void()>& work) {
+// The best of `runs` timings of `work`, after one warm-up run: the machine may be shared, and
+// the fastest run is the one least disturbed by other processes.
+double bestSeconds(int runs, const std::function<void()>& work) {
     work();
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i)
-        times.push_back(seconds(work));
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    double best = seconds(work);
+    for (int i = 1; i < runs; ++i)
+        best = std::min(best, seconds(work));
+    return best;
 }
 
 void figure(const char* name, double value) {
@@ -174,11 +177,123 @@ double batchedSpeedup10kSmall() {
         renderer.flush();
         glFinish();
     };
-    const double unbatched = medianSeconds(11, [&] { frame(true); });
-    const double batched = medianSeconds(11, [&] { frame(false); });
+    const double unbatched = bestSeconds(11, [&] { frame(true); });
+    const double batched = bestSeconds(11, [&] { frame(false); });
     std::printf("10k small quads: %.2f ms one draw call each, %.2f ms batched\n", unbatched * 1000,
                 batched * 1000);
     return unbatched / batched;
+}
+
+// The reference frame: a full-screen background, two translucent colour layers, 300 sprites
+// of 64-128 px from three textures, a stencil-clipped panel and a render texture shown on
+// screen. Returns the covered pixel count (every quad drawn, stencil-only ones included).
+double referenceFrame(Texture2D* background, Texture2D* const sprites[3], FrameBuffer& target) {
+    Renderer& renderer = Renderer::getInstance();
+    double covered = 0;
+    auto quad = [&](Texture2D* texture, float x, float y, float w, float h) {
+        Quad q = quadAt(x, y, 1);
+        q.br.x = q.tr.x = x + w;
+        q.tl.y = q.tr.y = y + h;
+        renderer.drawQuads(texture, nullptr, BlendFunc::alphaPremultiplied(), &q, 1);
+        covered += static_cast<double>(w) * h;
+    };
+    auto rect = [&](float x, float y, float w, float h, Color4B color) {
+        renderer.drawSolidRect({x, y, w, h}, color, BlendFunc::alphaPremultiplied());
+        covered += static_cast<double>(w) * h;
+    };
+    quad(background, 0, 0, kWidth, kHeight);
+    rect(0, 0, kWidth, kHeight, {0, 0, 40, 64});
+    rect(0, 0, kWidth, kHeight, {30, 0, 0, 48});
+    Lcg random;
+    for (int group = 0; group < 3; ++group) {
+        for (int i = 0; i < 100; ++i) {
+            const float size = 64 + random.next(64);
+            quad(sprites[group], random.next(kWidth - size), random.next(kHeight - size), size,
+                 size);
+        }
+    }
+
+    // The clipped panel, drawn the way the clip nodes do it.
+    renderer.flush();
+    renderer.noteStateChange();
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(1);
+    glStencilFunc(GL_NEVER, 1, 1);
+    glStencilOp(GL_ZERO, GL_KEEP, GL_KEEP);
+    const AffineTransform projection = renderer.getProjection();
+    renderer.setProjection(AffineTransform::identity());
+    renderer.drawSolidRect({-1, -1, 2, 2}, {255, 255, 255, 255}, BlendFunc::alphaPremultiplied());
+    covered += static_cast<double>(kWidth) * kHeight;
+    renderer.setProjection(projection);
+    renderer.flush();
+    glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+    rect(480, 230, 400, 300, {255, 255, 255, 255});
+    renderer.flush();
+    renderer.noteStateChange();
+    glStencilFunc(GL_EQUAL, 1, 1);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    rect(430, 200, 500, 360, {240, 220, 160, 255});
+    for (int i = 0; i < 20; ++i)
+        quad(sprites[i % 3], 430 + random.next(400), 200 + random.next(260), 100, 100);
+    renderer.flush();
+    renderer.noteStateChange();
+    glDisable(GL_STENCIL_TEST);
+    glStencilMask(0xff);
+
+    // A render texture drawn into, then shown.
+    target.beginWithClear({0, 0, 0, 0});
+    covered += static_cast<double>(target.width()) * target.height();
+    for (int i = 0; i < 10; ++i)
+        quad(sprites[i % 3], random.next(192), random.next(192), 64, 64);
+    target.end();
+    Quad snapshot = quadAt(40, 40, static_cast<float>(target.width()));
+    std::swap(snapshot.bl.v, snapshot.tl.v);
+    std::swap(snapshot.br.v, snapshot.tr.v);
+    renderer.drawQuads(target.texture(), nullptr, BlendFunc::alphaPremultiplied(), &snapshot, 1);
+    covered += static_cast<double>(target.width()) * target.height();
+    renderer.flush();
+    return covered;
+}
+
+double sceneVsFill() {
+    auto background = solidTexture(256, {60, 120, 180, 255});
+    RefPtr<Texture2D> sprites[3] = {solidTexture(128, {200, 60, 60, 200}),
+                                    solidTexture(128, {60, 200, 60, 160}),
+                                    solidTexture(128, {60, 60, 200, 255})};
+    Texture2D* const spriteTextures[3] = {sprites[0], sprites[1], sprites[2]};
+    FrameBuffer target;
+    if (!target.init(256, 256))
+        return 0;
+    Renderer& renderer = Renderer::getInstance();
+    double covered = 0;
+    const double frame = bestSeconds(11, [&] {
+        beginFrame();
+        covered = referenceFrame(background, spriteTextures, target);
+        glFinish();
+    });
+    // One full-screen textured, blended quad: the time of ten in one batch, divided by ten.
+    const Quad full = [] {
+        Quad q = quadAt(0, 0, 1);
+        q.br.x = q.tr.x = kWidth;
+        q.tl.y = q.tr.y = kHeight;
+        return q;
+    }();
+    const double clearOnly = bestSeconds(11, [&] {
+        beginFrame();
+        glFinish();
+    });
+    const double tenQuads = bestSeconds(11, [&] {
+        beginFrame();
+        for (int i = 0; i < 10; ++i)
+            renderer.drawQuads(background, nullptr, BlendFunc::alphaPremultiplied(), &full, 1);
+        renderer.flush();
+        glFinish();
+    });
+    const double fullQuad = std::max(tenQuads - clearOnly, 1e-9) / 10;
+    const double overdraw = covered / (static_cast<double>(kWidth) * kHeight);
+    std::printf("reference frame: %.2f ms, overdraw %.2f, one full-screen quad %.3f ms\n",
+                frame * 1000, overdraw, fullQuad * 1000);
+    return frame / (overdraw * fullQuad);
 }
 
 // A picture with smooth areas and detail, so both codecs do representative work.
@@ -212,15 +327,16 @@ double textureLoadVsDecode() {
     for (const std::string& path : {png, jpeg}) {
         std::ifstream in(path, std::ios::binary);
         const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-        const double decode = medianSeconds(9, [&] {
+        const double decode = bestSeconds(9, [&] {
             Image image;
             image.initWithBytes(bytes.data(), bytes.size());
         });
-        Texture2D texture;
-        const double load = medianSeconds(9, [&] {
+        // A new texture each time, as a real load makes one.
+        const double load = bestSeconds(9, [&] {
             Image image;
             image.initWithFile(path);
             image.premultiplyAlpha();
+            Texture2D texture;
             texture.initWithImage(image);
             glFinish();
         });
@@ -249,6 +365,7 @@ int main() {
     figure("render.draw_calls_2000_sprites", drawCalls2000Sprites());
     figure("render.draw_calls_vs_state_changes", drawCallsVsStateChanges());
     figure("render.batched_speedup_10k_small", batchedSpeedup10kSmall());
+    figure("render.scene_vs_fill", sceneVsFill());
     figure("render.texture_load_vs_decode", textureLoadVsDecode());
     return 0;
 }
