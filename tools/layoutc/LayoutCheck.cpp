@@ -12,7 +12,8 @@ bool documentLoads(const engine::LayoutDocument& document, const std::string& pa
                    std::string& message) {
     const std::string problem = engine::sharedLayoutSchema().checkDocument(document);
     if (!problem.empty()) {
-        message = path + ": " + problem;
+        message = path + ": " + engine::layoutErrorName(engine::LayoutError::SchemaMismatch) +
+                  ": " + problem;
         return false;
     }
     return true;
