@@ -74,6 +74,12 @@ void FrameBuffer::begin(const AffineTransform* projection) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &m_previousFramebuffer);
     renderer.getViewport(m_previousViewport);
     m_previousProjection = renderer.getProjection();
+    m_previousScissor = renderer.isScissorEnabled();
+    m_previousStencil = glIsEnabled(GL_STENCIL_TEST) == GL_TRUE;
+    if (m_previousScissor)
+        renderer.setScissorEnabled(false);
+    if (m_previousStencil)
+        glDisable(GL_STENCIL_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     renderer.setViewport(0, 0, m_width, m_height);
     renderer.setProjection(projection ? *projection
@@ -97,6 +103,11 @@ void FrameBuffer::end() {
     renderer.setViewport(m_previousViewport[0], m_previousViewport[1], m_previousViewport[2],
                          m_previousViewport[3]);
     renderer.setProjection(m_previousProjection);
+    renderer.setScissorEnabled(m_previousScissor);
+    if (m_previousStencil)
+        glEnable(GL_STENCIL_TEST);
+    else
+        glDisable(GL_STENCIL_TEST);
     m_active = false;
 }
 

@@ -4,6 +4,10 @@
 // nest (each target restores what was bound before its own begin()). Creation failure is
 // reported (false + a logged line), never fatal. Render thread only.
 //
+// The screen's scissor and stencil tests do not apply inside a target: begin() switches both
+// off (a clip around the node that draws into the target refers to the screen's buffers) and
+// end() puts them back; clipping set up after begin() works inside the target as usual.
+//
 // The texture holds the picture bottom row first (GL's order), so a sprite showing it flips
 // it vertically; readPixels() returns it upright.
 #pragma once
@@ -52,6 +56,8 @@ private:
     int m_previousFramebuffer = 0;
     int m_previousViewport[4] = {0, 0, 0, 0};
     AffineTransform m_previousProjection;
+    bool m_previousScissor = false;
+    bool m_previousStencil = false;
 };
 
 // Reads the currently bound framebuffer's pixels (x, y from the bottom-left) into an upright

@@ -127,6 +127,30 @@ TEST_F(FrameBufferTest, StencilWorksInsideATarget) {
     EXPECT_EQ(testkit::pixelOf(image, 24, 16), kClear);
 }
 
+TEST_F(FrameBufferTest, ScreenScissorAndStencilDoNotClipInsideATarget) {
+    Renderer& renderer = Renderer::getInstance();
+    // Drawing happens inside a clip on screen: scissor on a corner, stencil test on with a
+    // bit the target's own stencil buffer does not have.
+    renderer.setScissorBox(0, 0, 4, 4);
+    renderer.setScissorEnabled(true);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, 1, 1);
+    FrameBuffer target;
+    ASSERT_TRUE(target.init(16, 16));
+    target.beginWithClear({0, 0, 0, 0});
+    renderer.drawSolidRect({0, 0, 16, 16}, kRed, BlendFunc::alphaPremultiplied());
+    target.end();
+    EXPECT_TRUE(renderer.isScissorEnabled());
+    EXPECT_TRUE(glIsEnabled(GL_STENCIL_TEST));
+    glDisable(GL_STENCIL_TEST);
+    renderer.setScissorEnabled(false);
+
+    Image image;
+    ASSERT_TRUE(target.readPixels(image));
+    EXPECT_EQ(testkit::pixelOf(image, 12, 12), kRed) << "the whole target is drawn";
+    EXPECT_EQ(testkit::pixelOf(image, 0, 0), kRed);
+}
+
 TEST_F(FrameBufferTest, FailuresAreReportedNotFatal) {
     testing_support::LogCapture log;
     FrameBuffer zero, huge;
