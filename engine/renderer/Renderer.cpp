@@ -178,7 +178,6 @@ bool Renderer::ensureBuffers() {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                      static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                      GL_STATIC_DRAW);
-        m_indexCapacityQuads = maxQuadsPerDraw;
         m_vertexLayoutBound = false;
     }
     ENGINE_FAIL_IF(m_vertexBuffer == 0 || m_indexBuffer == 0, false,
@@ -359,7 +358,6 @@ void Renderer::releaseGLObjects() {
     m_batchTexture.reset();
     m_vertexBuffer = 0;
     m_indexBuffer = 0;
-    m_indexCapacityQuads = 0;
     invalidateStateCache();
 }
 

@@ -150,12 +150,10 @@ private:
     std::vector<Vertex> m_vertices;       // pending batch, 4 per quad
     unsigned m_vertexBuffer = 0;
     unsigned m_indexBuffer = 0;
-    size_t m_indexCapacityQuads = 0;
 
     unsigned m_boundProgram = 0;
     unsigned m_boundTexture = 0;
     BlendFunc m_boundBlend{0xffffffffu, 0xffffffffu};
-    bool m_projectionDirty = true;
     bool m_vertexLayoutBound = false;
     // Uniform values last set per GL program (uniforms belong to the program object).
     struct ProgramUniforms {
