@@ -38,6 +38,8 @@ jint JNICALL captureVmOutput(FILE* stream, const char* format, va_list args) {
     return length;
 }
 
+bool g_checkJni = true;
+
 constexpr const char* kScripted = "org/playroom/host/test/ScriptedBackend";
 
 void fail(const char* what) {
@@ -103,19 +105,24 @@ void answer(const char* name, const char* signature, const char* methodName, Arg
 
 } // namespace
 
+void setHostTestJvmCheckJni(bool enabled) {
+    g_checkJni = enabled;
+}
+
 JavaVM* startHostTestJvm() {
     static JavaVM* s_vm = [] {
         std::string classPath = std::string("-Djava.class.path=") + PLAYROOM_TEST_CLASSPATH;
-        JavaVMOption options[] = {
+        std::vector<JavaVMOption> options = {
             {const_cast<char*>(classPath.c_str()), nullptr},
-            {const_cast<char*>("-Xcheck:jni"), nullptr},
             {const_cast<char*>("-Xss2m"), nullptr},
             {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&captureVmOutput)},
         };
+        if (g_checkJni)
+            options.push_back({const_cast<char*>("-Xcheck:jni"), nullptr});
         JavaVMInitArgs init{};
         init.version = JNI_VERSION_1_8;
-        init.nOptions = static_cast<jint>(sizeof options / sizeof options[0]);
-        init.options = options;
+        init.nOptions = static_cast<jint>(options.size());
+        init.options = options.data();
         init.ignoreUnrecognized = JNI_FALSE;
         JavaVM* vm = nullptr;
         JNIEnv* env = nullptr;
@@ -184,6 +191,9 @@ void answerDouble(const char* method, double value) {
 }
 void answerThrow(const char* method) {
     answer("answerThrow", "(Ljava/lang/String;)V", method);
+}
+void recordCalls(bool on) {
+    callScripted("recordCalls", "(Z)V", static_cast<jboolean>(on));
 }
 
 void answerString(const char* method, const char* value) {

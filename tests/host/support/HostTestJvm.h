@@ -23,6 +23,8 @@ namespace hosttest {
 
 // Creates the VM once (later calls return it) and hands it to the bridge through JNI_OnLoad.
 JavaVM* startHostTestJvm();
+// Before the VM starts: whether it runs with -Xcheck:jni (on unless a benchmark turns it off).
+void setHostTestJvmCheckJni(bool enabled);
 // The calling thread's environment (nullptr when the thread is not attached).
 JNIEnv* currentEnv();
 
@@ -40,6 +42,7 @@ void answerLong(const char* method, long long value);
 void answerDouble(const char* method, double value);
 void answerString(const char* method, const char* value); // nullptr: the host returns null
 void answerThrow(const char* method);
+void recordCalls(bool on);
 std::vector<std::string> calls(); // "HostClass.method(arg, ...)", oldest first
 std::vector<long long> callThreadIds();
 bool callThreadAlive(int index);

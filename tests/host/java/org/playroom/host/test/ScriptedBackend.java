@@ -59,6 +59,7 @@ public final class ScriptedBackend implements InvocationHandler {
     }
 
     private static ScriptedBackend current;
+    private static volatile boolean recording = true;
 
     private final List<Call> calls = new ArrayList<>();
     private final Map<String, Object> answers = new HashMap<>();
@@ -96,7 +97,9 @@ public final class ScriptedBackend implements InvocationHandler {
                 + formatArgs(args) + ")";
         Object answer;
         synchronized (this) {
-            calls.add(new Call(text, Thread.currentThread()));
+            if (recording) {
+                calls.add(new Call(text, Thread.currentThread()));
+            }
             answer = answers.get(method.getName());
         }
         if (answer instanceof RuntimeException) {
@@ -146,6 +149,11 @@ public final class ScriptedBackend implements InvocationHandler {
     public static synchronized void reset() {
         current = new ScriptedBackend();
         Host.install(current.asHostBackend());
+    }
+
+    /** Switches the recording of calls off (benchmarks make millions) or back on. */
+    public static void recordCalls(boolean on) {
+        recording = on;
     }
 
     /** Removes every backend: host classes then throw IllegalStateException. */
