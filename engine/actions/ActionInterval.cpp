@@ -87,12 +87,17 @@ MoveBy* MoveBy::create(float duration, const Vec2& delta) {
 void MoveBy::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     if (target)
-        m_start = target->getPosition();
+        m_start = m_previous = target->getPosition();
 }
 
 void MoveBy::update(float t) {
-    if (m_target)
-        m_target->setPosition(m_start + m_delta * t);
+    if (!m_target)
+        return;
+    // Whatever moved the node since our last update (another move, the game) shifts our
+    // path along with it, so concurrent moves add up.
+    m_start += m_target->getPosition() - m_previous;
+    m_previous = m_start + m_delta * t;
+    m_target->setPosition(m_previous);
 }
 
 MoveBy* MoveBy::clone() const {

@@ -55,6 +55,8 @@ protected:
     Vec2 m_start;
 };
 
+// Moves by `delta` from wherever the node is. Moves add up: a node moved by something else
+// during the action (another MoveBy, the game) keeps that offset.
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Vec2& delta);
@@ -67,6 +69,7 @@ protected:
     MoveBy() = default;
     Vec2 m_delta;
     Vec2 m_start;
+    Vec2 m_previous; // where our last update put the node
 };
 
 class ScaleTo : public ActionInterval {
