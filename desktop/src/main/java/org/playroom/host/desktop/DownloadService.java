@@ -105,7 +105,8 @@ public final class DownloadService implements AutoCloseable {
 
     private static final String TAG = "DownloadService";
     private static final String PART = ".part";
-    private static final int BUFFER = 256 * 1024;
+    private static final int BUFFER = 1 << 20;
+    private static final int PIPE_BUFFERS = 4;
 
     private final Path m_folder;
     private final PostToRenderThread m_post;
@@ -142,12 +143,7 @@ public final class DownloadService implements AutoCloseable {
             return thread;
         });
         m_watchdog.scheduleWithFixedDelay(this::checkStalls, 250, 250, TimeUnit.MILLISECONDS);
-        m_client = HttpClient.newBuilder()
-                           .version(HttpClient.Version.HTTP_1_1)
-                           .followRedirects(HttpClient.Redirect.NORMAL)
-                           .connectTimeout(Duration.ofSeconds(15))
-                           .executor(m_workers)
-                           .build();
+        m_client = HttpClients.newClient(m_workers, Duration.ofSeconds(15));
     }
 
     public boolean download(String address, String checksum, boolean flag) {
@@ -583,16 +579,18 @@ public final class DownloadService implements AutoCloseable {
             m_reached = offset;
             try (InputStream in = body;
                     FileChannel out = FileChannel.open(m_part, StandardOpenOption.CREATE,
-                            StandardOpenOption.WRITE)) {
+                            StandardOpenOption.WRITE);
+                    DigestPipe digests = new DigestPipe(md5, out, m_workers, PIPE_BUFFERS,
+                            BUFFER)) {
                 out.truncate(offset);
                 out.position(offset);
-                byte[] chunk = new byte[BUFFER];
                 postProgress(true);
                 while (true) {
                     checkAborted();
-                    int read = in.readNBytes(chunk, 0, chunk.length);
+                    byte[] chunk = digests.take();
+                    int read = in.read(chunk, 0, chunk.length);
                     checkAborted();
-                    if (read <= 0) {
+                    if (read < 0) {
                         break;
                     }
                     m_lastActivity = System.nanoTime();
@@ -603,18 +601,19 @@ public final class DownloadService implements AutoCloseable {
                     while (buffer.hasRemaining()) {
                         out.write(buffer);
                     }
-                    md5.update(chunk, 0, read);
+                    digests.submit(chunk, read);
                     m_reached += read;
                     postProgress(false);
-                    if (read < chunk.length) {
-                        break;
-                    }
                 }
                 if (expectedEnd >= 0 && m_reached != expectedEnd) {
                     throw new End(NETWORK_FAILURE, "body ended at " + m_reached + " of "
                             + expectedEnd);
                 }
+                digests.finish();
                 out.force(true);
+            } catch (InterruptedException interrupted) {
+                checkAborted();
+                throw new End(NETWORK_FAILURE, "interrupted");
             } catch (End end) {
                 throw end;
             } catch (IOException failure) {

@@ -119,12 +119,7 @@ public final class Patcher implements AutoCloseable {
             return thread;
         });
         // The client needs threads of its own: the run's thread waits for its answers.
-        m_client = HttpClient.newBuilder()
-                           .version(HttpClient.Version.HTTP_1_1)
-                           .followRedirects(HttpClient.Redirect.NORMAL)
-                           .connectTimeout(Duration.ofSeconds(10))
-                           .executor(m_network)
-                           .build();
+        m_client = HttpClients.newClient(m_network, Duration.ofSeconds(10));
         String kept = readKept();
         m_document = kept != null ? kept : "";
     }

@@ -1,0 +1,140 @@
+package org.playroom.host.desktop.bench;
+
+import java.io.File;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Comparator;
+import java.util.List;
+import java.util.Random;
+import java.util.concurrent.LinkedBlockingQueue;
+import java.util.concurrent.TimeUnit;
+import java.util.stream.Stream;
+import org.playroom.host.desktop.ContentServer;
+import org.playroom.host.desktop.DownloadService;
+import org.playroom.host.desktop.Md5;
+
+/**
+ * Throughput of the desktop services against the command-line tools, in the same run:
+ *   FIGURE host.md5_vs_openssl <ratio>   streaming MD5 of a 64 MB file ÷ `openssl md5` of it
+ *   FIGURE host.download_vs_curl <ratio> download of it from the embedded server (into a part
+ *                                        file, MD5 on the way, forced to disk, renamed) ÷ `curl`
+ * A ratio of 1 means as fast as the tool; each side takes the best of five runs.
+ */
+public final class HostServicesBench {
+    private static final int SIZE = 64 << 20;
+    private static final int RUNS = 5;
+
+    public static void main(String[] args) throws Exception {
+        Path work = Files.createTempDirectory("playroom-bench-");
+        try {
+            Path content = Files.createDirectory(work.resolve("content"));
+            Path file = content.resolve("package.zip");
+            writeRandom(file);
+            md5Figure(file);
+            downloadFigure(content, work.resolve("downloads"), work.resolve("curl.out"));
+        } finally {
+            try (Stream<Path> all = Files.walk(work)) {
+                all.sorted(Comparator.reverseOrder()).map(Path::toFile).forEach(File::delete);
+            }
+        }
+    }
+
+    private static void writeRandom(Path file) throws IOException {
+        byte[] block = new byte[1 << 20];
+        Random random = new Random(42);
+        try (OutputStream out = Files.newOutputStream(file)) {
+            for (int i = 0; i < SIZE / block.length; ++i) {
+                random.nextBytes(block);
+                out.write(block);
+            }
+        }
+    }
+
+    private static void md5Figure(Path file) throws Exception {
+        long java = Long.MAX_VALUE;
+        String digest = "";
+        for (int i = 0; i < RUNS; ++i) {
+            long start = System.nanoTime();
+            digest = Md5.digestFile(file);
+            java = Math.min(java, System.nanoTime() - start);
+        }
+        long tool = Long.MAX_VALUE;
+        for (int i = 0; i < RUNS; ++i) {
+            long start = System.nanoTime();
+            if (!run(List.of("openssl", "md5", file.toString()))) {
+                System.out.println("# openssl md5 failed; no host.md5_vs_openssl figure");
+                return;
+            }
+            tool = Math.min(tool, System.nanoTime() - start);
+        }
+        System.out.printf("# md5 %s: calcMD5 %.0f MB/s, openssl %.0f MB/s%n", digest,
+                mbPerSecond(java), mbPerSecond(tool));
+        System.out.printf("FIGURE host.md5_vs_openssl %.3f%n", (double) tool / java);
+    }
+
+    private static void downloadFigure(Path content, Path downloads, Path curlOut)
+            throws Exception {
+        LinkedBlockingQueue<Runnable> queue = new LinkedBlockingQueue<>();
+        int[] endState = {0};
+        try (ContentServer server = ContentServer.start(content);
+                DownloadService service = new DownloadService(downloads, queue::add,
+                        (address, a, b, state) -> {
+                            if (state != DownloadService.IN_PROGRESS) {
+                                endState[0] = state;
+                            }
+                        })) {
+            String address = server.urlFor("package.zip");
+            long java = Long.MAX_VALUE;
+            for (int i = 0; i < RUNS; ++i) {
+                service.delete(address);
+                endState[0] = 0;
+                long start = System.nanoTime();
+                service.download(address, "", true);
+                while (endState[0] == 0) {
+                    Runnable task = queue.poll(60, TimeUnit.SECONDS);
+                    if (task == null) {
+                        throw new IllegalStateException("the download did not end");
+                    }
+                    task.run();
+                }
+                long took = System.nanoTime() - start;
+                if (endState[0] != DownloadService.FINISHED) {
+                    throw new IllegalStateException("download ended with state " + endState[0]);
+                }
+                java = Math.min(java, took);
+            }
+            long tool = Long.MAX_VALUE;
+            for (int i = 0; i < RUNS; ++i) {
+                Files.deleteIfExists(curlOut);
+                long start = System.nanoTime();
+                if (!run(List.of("curl", "-s", "-f", "-o", curlOut.toString(), address))) {
+                    System.out.println("# curl failed; no host.download_vs_curl figure");
+                    return;
+                }
+                tool = Math.min(tool, System.nanoTime() - start);
+            }
+            System.out.printf("# download: service %.0f MB/s, curl %.0f MB/s%n",
+                    mbPerSecond(java), mbPerSecond(tool));
+            System.out.printf("FIGURE host.download_vs_curl %.3f%n", (double) tool / java);
+        }
+    }
+
+    private static boolean run(List<String> command) throws InterruptedException {
+        try {
+            Process process = new ProcessBuilder(new ArrayList<>(command))
+                                      .redirectOutput(ProcessBuilder.Redirect.DISCARD)
+                                      .redirectError(ProcessBuilder.Redirect.INHERIT)
+                                      .start();
+            return process.waitFor(120, TimeUnit.SECONDS) && process.exitValue() == 0;
+        } catch (IOException missing) {
+            return false;
+        }
+    }
+
+    private static double mbPerSecond(long nanos) {
+        return SIZE / 1e6 / (nanos / 1e9);
+    }
+}
