@@ -259,6 +259,17 @@ bool encodableRanges(const LayoutDocument& doc) {
 
 // ---- decoding ----
 
+// Names the record being read, formatted only when a failure is reported.
+struct Where {
+    const char* format;
+    uint32_t a = 0, b = 0, c = 0;
+    std::string text() const {
+        char buffer[96];
+        std::snprintf(buffer, sizeof buffer, format, a, b, c);
+        return buffer;
+    }
+};
+
 class Decoder {
 public:
     Decoder(const uint8_t* data, size_t size, LayoutDocument& out)
@@ -277,9 +288,9 @@ private:
     bool fail(LayoutError error, const char* format, ...) __attribute__((format(printf, 3, 4)));
     uint32_t header(size_t offset) const { return loadU32(m_data + offset); }
     bool section(const char* what, size_t offsetField, size_t sizeField, Section& out);
-    bool checkString(StringId id, const char* what);
-    bool checkFinite(float value, const char* what);
-    bool readValue(Section& s, PropertyType type, PropertyValue& out, const char* what);
+    bool checkString(StringId id, const Where& where);
+    bool checkFinite(float value, const Where& where);
+    bool readValue(Section& s, PropertyType type, PropertyValue& out, const Where& where);
     bool readStrings(Section s);
     bool readNodes(Section s);
     bool checkTree();
@@ -327,36 +338,37 @@ bool Decoder::section(const char* what, size_t offsetField, size_t sizeField, Se
     return true;
 }
 
-bool Decoder::checkString(StringId id, const char* what) {
+bool Decoder::checkString(StringId id, const Where& where) {
     if (id < m_stringCount)
         return true;
     return fail(LayoutError::StringIndexOutOfRange,
-                "%s names string %u but the table holds %u strings", what, id, m_stringCount);
+                "%s names string %u but the table holds %u strings", where.text().c_str(), id,
+                m_stringCount);
 }
 
-bool Decoder::checkFinite(float value, const char* what) {
+bool Decoder::checkFinite(float value, const Where& where) {
     if (std::isfinite(value))
         return true;
-    return fail(LayoutError::BadValue, "%s is not a finite number", what);
+    return fail(LayoutError::BadValue, "%s is not a finite number", where.text().c_str());
 }
 
-bool Decoder::readValue(Section& s, PropertyType type, PropertyValue& out, const char* what) {
+bool Decoder::readValue(Section& s, PropertyType type, PropertyValue& out, const Where& where) {
     if (!s.has(kPayloadSize[static_cast<unsigned>(type)]))
         return fail(LayoutError::SectionOverrun, "the %s value of %s runs past its section",
-                    propertyTypeName(type), what);
+                    propertyTypeName(type), where.text().c_str());
     const uint8_t* p = s.p;
     s.p += kPayloadSize[static_cast<unsigned>(type)];
     switch (type) {
     case PropertyType::Position:
     case PropertyType::Size: {
         const float x = loadF32(p), y = loadF32(p + 4);
-        if (!checkFinite(x, what) || !checkFinite(y, what))
+        if (!checkFinite(x, where) || !checkFinite(y, where))
             return false;
         if (p[8] > 1 || p[9] > 1)
             return fail(LayoutError::UnknownUnit,
                         "%s has unit bytes %u and %u (0 points, "
                         "1 percent)",
-                        what, p[8], p[9]);
+                        where.text().c_str(), p[8], p[9]);
         const auto ux = static_cast<LengthUnit>(p[8]), uy = static_cast<LengthUnit>(p[9]);
         if (type == PropertyType::Position)
             out = LayoutPosition{x, y, ux, uy};
@@ -367,7 +379,7 @@ bool Decoder::readValue(Section& s, PropertyType type, PropertyValue& out, const
     case PropertyType::Point:
     case PropertyType::Scale: {
         const float x = loadF32(p), y = loadF32(p + 4);
-        if (!checkFinite(x, what) || !checkFinite(y, what))
+        if (!checkFinite(x, where) || !checkFinite(y, where))
             return false;
         if (type == PropertyType::Point)
             out = LayoutPoint{x, y};
@@ -377,7 +389,7 @@ bool Decoder::readValue(Section& s, PropertyType type, PropertyValue& out, const
     }
     case PropertyType::Float: {
         const float v = loadF32(p);
-        if (!checkFinite(v, what))
+        if (!checkFinite(v, where))
             return false;
         out = v;
         return true;
@@ -387,7 +399,8 @@ bool Decoder::readValue(Section& s, PropertyType type, PropertyValue& out, const
         return true;
     case PropertyType::Bool:
         if (p[0] > 1)
-            return fail(LayoutError::BadValue, "%s is a bool stored as %u", what, p[0]);
+            return fail(LayoutError::BadValue, "%s is a bool stored as %u", where.text().c_str(),
+                        p[0]);
         out = p[0] != 0;
         return true;
     case PropertyType::Color:
@@ -399,13 +412,14 @@ bool Decoder::readValue(Section& s, PropertyType type, PropertyValue& out, const
     case PropertyType::BlendFunc: {
         const uint32_t src = loadU32(p), dst = loadU32(p + 4);
         if (!isBlendFactor(src) || !isBlendFactor(dst))
-            return fail(LayoutError::BadValue, "%s has blend factors 0x%x, 0x%x", what, src, dst);
+            return fail(LayoutError::BadValue, "%s has blend factors 0x%x, 0x%x",
+                        where.text().c_str(), src, dst);
         out = BlendFunc{src, dst};
         return true;
     }
     case PropertyType::SpriteFrame: {
         const StringId sheet = loadU32(p), frame = loadU32(p + 4);
-        if ((sheet != kNoString && !checkString(sheet, what)) || !checkString(frame, what))
+        if ((sheet != kNoString && !checkString(sheet, where)) || !checkString(frame, where))
             return false;
         out = LayoutSpriteFrame{sheet, frame};
         return true;
@@ -415,7 +429,7 @@ bool Decoder::readValue(Section& s, PropertyType type, PropertyValue& out, const
     case PropertyType::TimelineName:
     case PropertyType::Selector: {
         const StringId id = loadU32(p);
-        if (!checkString(id, what))
+        if (!checkString(id, where))
             return false;
         if (type == PropertyType::Text)
             out = LayoutText{id};
@@ -429,14 +443,14 @@ bool Decoder::readValue(Section& s, PropertyType type, PropertyValue& out, const
     }
     case PropertyType::Insets: {
         const LayoutInsets v{loadF32(p), loadF32(p + 4), loadF32(p + 8), loadF32(p + 12)};
-        if (!checkFinite(v.left, what) || !checkFinite(v.top, what) ||
-            !checkFinite(v.right, what) || !checkFinite(v.bottom, what))
+        if (!checkFinite(v.left, where) || !checkFinite(v.top, where) ||
+            !checkFinite(v.right, where) || !checkFinite(v.bottom, where))
             return false;
         out = v;
         return true;
     }
     }
-    return fail(LayoutError::UnknownPropertyType, "%s has type %u", what,
+    return fail(LayoutError::UnknownPropertyType, "%s has type %u", where.text().c_str(),
                 static_cast<unsigned>(type));
 }
 
@@ -490,7 +504,6 @@ bool Decoder::readNodes(Section s) {
     m_doc.nodes.reserve(m_nodeCount);
     m_doc.properties.reserve(m_propertyCount);
     m_doc.childIndices.reserve(m_childCount);
-    char what[64];
     for (uint32_t n = 0; n < m_nodeCount; ++n) {
         if (!s.has(kMinNode))
             return fail(LayoutError::SectionOverrun, "node %u runs past the node section", n);
@@ -500,9 +513,9 @@ bool Decoder::readNodes(Section s) {
         node.propertyCount = loadU32(s.p + 8);
         node.childCount = loadU32(s.p + 12);
         s.p += kMinNode;
-        std::snprintf(what, sizeof what, "node %u", n);
-        if (!checkString(node.className, what) ||
-            (node.memberName != kNoString && !checkString(node.memberName, what)))
+        const Where where{"node %u", n};
+        if (!checkString(node.className, where) ||
+            (node.memberName != kNoString && !checkString(node.memberName, where)))
             return false;
         if (node.propertyCount > m_propertyCount - m_doc.properties.size() ||
             node.childCount > m_childCount - m_doc.childIndices.size())
@@ -518,12 +531,13 @@ bool Decoder::readNodes(Section s) {
             property.name = loadU32(s.p);
             const uint8_t type = s.p[4];
             s.p += 5;
-            std::snprintf(what, sizeof what, "property %u of node %u", i, n);
-            if (!checkString(property.name, what))
+            const Where where{"property %u of node %u", i, n};
+            if (!checkString(property.name, where))
                 return false;
             if (type >= kPropertyTypeCount)
-                return fail(LayoutError::UnknownPropertyType, "%s has type %u", what, type);
-            if (!readValue(s, static_cast<PropertyType>(type), property.value, what))
+                return fail(LayoutError::UnknownPropertyType, "%s has type %u",
+                            where.text().c_str(), type);
+            if (!readValue(s, static_cast<PropertyType>(type), property.value, where))
                 return false;
             m_doc.properties.push_back(property);
         }
@@ -599,7 +613,6 @@ bool Decoder::readTimelines(Section s) {
     m_doc.tracks.reserve(m_trackCount);
     m_doc.keyframes.reserve(m_keyframeCount);
     m_doc.callbacks.reserve(m_callbackCount);
-    char what[96];
     for (uint32_t t = 0; t < m_timelineCount; ++t) {
         if (!s.has(kMinTimeline))
             return fail(LayoutError::SectionOverrun, "timeline %u runs past its section", t);
@@ -610,8 +623,8 @@ bool Decoder::readTimelines(Section s) {
         timeline.trackCount = loadU32(s.p + 12);
         timeline.callbackCount = loadU32(s.p + 16);
         s.p += kMinTimeline;
-        std::snprintf(what, sizeof what, "timeline %u", t);
-        if (!checkString(timeline.name, what))
+        const Where where{"timeline %u", t};
+        if (!checkString(timeline.name, where))
             return false;
         if (!std::isfinite(timeline.length) || timeline.length < 0)
             return fail(LayoutError::BadValue, "timeline %u has the length %g", t,
@@ -638,25 +651,26 @@ bool Decoder::readTimelines(Section s) {
             const uint8_t type = s.p[8];
             track.keyframeCount = loadU32(s.p + 9);
             s.p += kMinTrack;
-            std::snprintf(what, sizeof what, "track %u of timeline %u", k, t);
+            const Where where{"track %u of timeline %u", k, t};
             if (track.node >= m_nodeCount)
                 return fail(LayoutError::NodeIndexOutOfRange,
-                            "%s animates node %u but the file holds %u nodes", what, track.node,
-                            m_nodeCount);
-            if (!checkString(track.property, what))
+                            "%s animates node %u but the file holds %u nodes", where.text().c_str(),
+                            track.node, m_nodeCount);
+            if (!checkString(track.property, where))
                 return false;
             if (type >= kPropertyTypeCount)
-                return fail(LayoutError::UnknownPropertyType, "%s has type %u", what, type);
+                return fail(LayoutError::UnknownPropertyType, "%s has type %u",
+                            where.text().c_str(), type);
             track.type = static_cast<PropertyType>(type);
             if (track.keyframeCount > m_keyframeCount - m_doc.keyframes.size())
                 return fail(LayoutError::CountMismatch,
-                            "%s has more keyframes than the header counts", what);
+                            "%s has more keyframes than the header counts", where.text().c_str());
             track.firstKeyframe = static_cast<uint32_t>(m_doc.keyframes.size());
             float previous = 0;
             for (uint32_t f = 0; f < track.keyframeCount; ++f) {
                 if (!s.has(9))
                     return fail(LayoutError::SectionOverrun,
-                                "keyframe %u of %s runs past its section", f, what);
+                                "keyframe %u of %s runs past its section", f, where.text().c_str());
                 LayoutKeyframe keyframe;
                 keyframe.time = loadF32(s.p);
                 const uint8_t easing = s.p[4];
@@ -666,17 +680,17 @@ bool Decoder::readTimelines(Section s) {
                     keyframe.time > timeline.length)
                     return fail(LayoutError::KeyframeOrder,
                                 "keyframe %u of %s is at %g s (after %g s, timeline length %g s)",
-                                f, what, static_cast<double>(keyframe.time),
+                                f, where.text().c_str(), static_cast<double>(keyframe.time),
                                 static_cast<double>(previous),
                                 static_cast<double>(timeline.length));
                 previous = keyframe.time;
                 if (easing >= kEasingCount)
                     return fail(LayoutError::UnknownEasing, "keyframe %u of %s has easing %u", f,
-                                what, easing);
+                                where.text().c_str(), easing);
                 keyframe.easing = static_cast<Easing>(easing);
-                if (!checkFinite(keyframe.easingRate, what))
+                if (!checkFinite(keyframe.easingRate, where))
                     return false;
-                if (!readValue(s, track.type, keyframe.value, what))
+                if (!readValue(s, track.type, keyframe.value, where))
                     return false;
                 m_doc.keyframes.push_back(keyframe);
             }
@@ -691,15 +705,15 @@ bool Decoder::readTimelines(Section s) {
             LayoutCallbackKeyframe callback;
             callback.time = loadF32(s.p);
             callback.text = loadU32(s.p + 4);
-            std::snprintf(what, sizeof what, "callback %u of timeline %u", c, t);
+            const Where where{"callback %u of timeline %u", c, t};
             if (!std::isfinite(callback.time) || callback.time < previous ||
                 callback.time > timeline.length)
                 return fail(LayoutError::KeyframeOrder,
-                            "%s is at %g s (after %g s, timeline length %g s)", what,
-                            static_cast<double>(callback.time), static_cast<double>(previous),
-                            static_cast<double>(timeline.length));
+                            "%s is at %g s (after %g s, timeline length %g s)",
+                            where.text().c_str(), static_cast<double>(callback.time),
+                            static_cast<double>(previous), static_cast<double>(timeline.length));
             previous = callback.time;
-            if (!checkString(callback.text, what))
+            if (!checkString(callback.text, where))
                 return false;
             m_doc.callbacks.push_back(callback);
         }

@@ -90,11 +90,10 @@ bool easingFromName(std::string_view name, Easing& easing) {
 // ---- LayoutStringTable ----
 
 StringId LayoutStringTable::intern(std::string_view text) {
-    if (m_index.size() != size()) {
-        m_index.clear();
-        for (StringId id = 0; id < size(); ++id)
-            m_index.emplace(std::string(view(id)), id);
-    }
+    // Strings that came in through assign() are indexed on first use (a decoded table may hold
+    // one text twice; the first id wins).
+    for (; m_indexed < size(); ++m_indexed)
+        m_index.emplace(std::string(view(m_indexed)), m_indexed);
     const auto found = m_index.find(std::string(text));
     if (found != m_index.end())
         return found->second;
@@ -103,6 +102,7 @@ StringId LayoutStringTable::intern(std::string_view text) {
     m_data.push_back('\0');
     m_offsets.push_back(static_cast<uint32_t>(m_data.size()));
     m_index.emplace(std::string(text), id);
+    m_indexed = size();
     return id;
 }
 
@@ -122,6 +122,7 @@ void LayoutStringTable::clear() {
     m_data.clear();
     m_offsets.assign(1, 0);
     m_index.clear();
+    m_indexed = 0;
 }
 
 void LayoutStringTable::assign(std::string data, std::vector<uint32_t> offsets) {
@@ -130,6 +131,7 @@ void LayoutStringTable::assign(std::string data, std::vector<uint32_t> offsets) 
     if (m_offsets.empty())
         m_offsets.push_back(0);
     m_index.clear();
+    m_indexed = 0;
 }
 
 // ---- LayoutDocument ----

@@ -226,7 +226,8 @@ public:
 private:
     std::string m_data;
     std::vector<uint32_t> m_offsets{0};
-    std::unordered_map<std::string, StringId> m_index; // built on the first intern()
+    std::unordered_map<std::string, StringId> m_index; // text -> id, for intern()
+    StringId m_indexed = 0;                            // ids below this are in m_index
 };
 
 template <typename T>

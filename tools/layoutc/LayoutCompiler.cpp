@@ -41,6 +41,15 @@ bool readText(const std::string& path, std::string& out) {
     return static_cast<bool>(file) || file.eof();
 }
 
+// An object's keys in the order the source lists them (jsoncpp keeps them sorted).
+std::vector<std::string> keysInSourceOrder(const Json::Value& object) {
+    std::vector<std::string> keys = object.getMemberNames();
+    std::stable_sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
+        return object[a].getOffsetStart() < object[b].getOffsetStart();
+    });
+    return keys;
+}
+
 bool parseJson(const std::string& text, Json::Value& out, std::string& problem) {
     Json::CharReaderBuilder builder;
     builder["allowComments"] = true;
@@ -332,7 +341,7 @@ void Compiler::error(int line, const std::string& where, const std::string& mess
 bool Compiler::checkKeys(const Json::Value& object, std::initializer_list<const char*> allowed,
                          const std::string& where, const char* what) {
     bool ok = true;
-    for (const std::string& key : object.getMemberNames()) {
+    for (const std::string& key : keysInSourceOrder(object)) {
         if (std::none_of(allowed.begin(), allowed.end(),
                          [&](const char* name) { return key == name; })) {
             std::string list;
@@ -585,7 +594,7 @@ void Compiler::compileNode(const Json::Value& json, int32_t parent, const std::s
 
 void Compiler::compileProperties(const Json::Value& properties, uint32_t node,
                                  const std::string& className, const std::string& path) {
-    for (const std::string& name : properties.getMemberNames()) {
+    for (const std::string& name : keysInSourceOrder(properties)) {
         const Json::Value& value = properties[name];
         const LayoutPropertySpec* spec = m_schema.findProperty(className, name);
         if (!spec) {

@@ -115,6 +115,13 @@ TEST(LayoutBinary, RoundTripKeepsEveryPropertyTypeAndTimeline) {
 
     // Encoding the decoded document gives the same bytes.
     EXPECT_EQ(encodeLayout(decoded), bytes);
+
+    // A decoded table interns like a built one: known texts keep their ids.
+    const uint32_t count = decoded.strings.size();
+    EXPECT_EQ(decoded.strings.intern("hero_01.png"), frame.frame);
+    EXPECT_EQ(decoded.strings.intern("a new text"), count);
+    EXPECT_EQ(decoded.strings.intern("a new text"), count);
+    EXPECT_EQ(decoded.text(count), "a new text");
 }
 
 TEST(LayoutBinary, EmptyStringsAndNoTimelinesRoundTrip) {

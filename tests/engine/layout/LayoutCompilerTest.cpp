@@ -67,6 +67,13 @@ TEST(LayoutCompiler, CompilesEveryFormOfTheSource) {
     EXPECT_EQ(doc.childrenOf(0)[0], 1u);
     EXPECT_EQ(doc.childrenOf(1)[0], 2u);
 
+    // Properties keep the order of the source (the reader applies them in that order).
+    std::vector<std::string_view> names;
+    for (const LayoutProperty& property : doc.propertiesOf(2))
+        names.push_back(doc.text(property.name));
+    EXPECT_EQ(names, (std::vector<std::string_view>{"position", "normalFrame", "selectedFrame",
+                                                    "selector", "extTags", "color"}));
+
     const auto& position = std::get<LayoutPosition>(doc.findProperty(2, "position")->value);
     EXPECT_EQ(position.x, 50);
     EXPECT_EQ(position.unitX, LengthUnit::Percent);
