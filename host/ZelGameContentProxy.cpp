@@ -158,12 +158,17 @@ void ZelGameContentProxy::onDownloadState(const char* url, uint64_t a, uint64_t 
         state == ZelGameContentProxyHandler::DownloadNoPackage ||
         state == ZelGameContentProxyHandler::DownloadNetworkFailure)
         removeTagFromUrl(url);
-    // Walked by position and re-read after each call: a handler may add or remove pairs.
-    for (size_t i = 0; i < m_handlers.size(); ++i) {
-        if (m_handlers[i].first != tag)
-            continue;
-        m_handlers[i].second->onZelGameContentProxyDownloadState(
-            url, a, b, static_cast<ZelGameContentProxyHandler::DownloadState>(state));
+    // Walked by position and re-read after each call: a handler may add or remove pairs. When
+    // the pair at the current position is gone after the call (the handler removed itself or
+    // an earlier pair), the same position now holds the next pair, so the walk stays there
+    // instead of skipping that pair's report.
+    for (size_t i = 0; i < m_handlers.size();) {
+        const std::pair<int, ZelGameContentProxyHandler*> pair = m_handlers[i];
+        if (pair.first == tag)
+            pair.second->onZelGameContentProxyDownloadState(
+                url, a, b, static_cast<ZelGameContentProxyHandler::DownloadState>(state));
+        if (i < m_handlers.size() && m_handlers[i] == pair)
+            ++i;
     }
 }
 

@@ -180,5 +180,18 @@ TEST_F(ContentProxyTest, AHandlerMayChangeTheListWhileAReportIsDelivered) {
     EXPECT_EQ(late.heard.size(), 1u); // appended during the walk, so it is reached as well
 }
 
+TEST_F(ContentProxyTest, AHandlerThatRemovesItselfDoesNotMakeTheNextOneMissTheReport) {
+    ZelGameContentProxy* proxy = ZelGameContentProxy::sharedInstance();
+    RecordingHandler leaving("leaving"), staying("staying");
+    proxy->addHandler(&leaving, 0);
+    proxy->addHandler(&staying, 0);
+    leaving.onHeard = [&] { proxy->removeHandler(&leaving, 0); };
+    hostReports("http://h/y.npk", 5, 5, 2);
+    hostReports("http://h/y.npk", 6, 6, 2);
+    EXPECT_EQ(leaving.heard, Calls{"leaving http://h/y.npk 5/5 state 2"});
+    EXPECT_EQ(staying.heard,
+              (Calls{"staying http://h/y.npk 5/5 state 2", "staying http://h/y.npk 6/6 state 2"}));
+}
+
 } // namespace
 } // namespace hosttest

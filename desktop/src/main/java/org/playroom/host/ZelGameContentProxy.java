@@ -1,7 +1,9 @@
 package org.playroom.host;
 
 /**
- * Content-package downloads. States reported through onZelGameContentProxyDownloadState: 1 in progress (a = bytes received, b = total), 2 finished, 3 finished (already there), 4 ended without a package, 5 network failure, 6 other failure.
+ * Content-package downloads. States reported through onZelGameContentProxyDownloadState: 1 in
+ * progress (a = bytes received, b = total), 2 finished, 3 finished (already there), 4 ended without
+ * a package, 5 network failure, 6 other failure.
  *
  * <p>The native side calls the static methods below (each forwards to the installed
  * backend); the static native methods are the callbacks into libplayroom, called on the
@@ -50,5 +52,6 @@ public final class ZelGameContentProxy {
         return Host.backend().contentProxy().checkFreeSpace(bytes);
     }
 
-    public static native void onZelGameContentProxyDownloadState(String url, long a, long b, int state);
+    public static native void onZelGameContentProxyDownloadState(String url, long a, long b,
+            int state);
 }

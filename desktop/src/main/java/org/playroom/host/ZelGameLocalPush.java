@@ -10,7 +10,8 @@ package org.playroom.host;
 public final class ZelGameLocalPush {
     private ZelGameLocalPush() {}
 
-    public static void addLocalPush(String key, String fireTime, String message, int extraNumber, String extraText) {
+    public static void addLocalPush(String key, String fireTime, String message, int extraNumber,
+            String extraText) {
         Host.backend().localPush().addLocalPush(key, fireTime, message, extraNumber, extraText);
     }
 

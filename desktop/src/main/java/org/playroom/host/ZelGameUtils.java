@@ -46,7 +46,8 @@ public final class ZelGameUtils {
         return Host.backend().utils().getAppVersion();
     }
 
-    public static boolean sendCSEmail(String address, String subject, String body, boolean attachInfo) {
+    public static boolean sendCSEmail(String address, String subject, String body,
+            boolean attachInfo) {
         return Host.backend().utils().sendCSEmail(address, subject, body, attachInfo);
     }
 

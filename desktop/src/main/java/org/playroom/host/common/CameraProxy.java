@@ -38,7 +38,9 @@ public final class CameraProxy {
 
     public static native void nativeNotifyOnCameraProxyState(int state);
 
-    public static native void nativeNotifyOnCameraProxyCaptureComplete(String text, boolean success, String photoPath);
+    public static native void nativeNotifyOnCameraProxyCaptureComplete(String text, boolean success,
+            String photoPath);
 
-    public static native void nativeNotifyOnCameraProxyRegisterPhotoAlbumComplete(String path, int result);
+    public static native void nativeNotifyOnCameraProxyRegisterPhotoAlbumComplete(String path,
+            int result);
 }

@@ -44,9 +44,11 @@ public final class MoviePlayerProxy {
         Host.backend().moviePlayer().seek(position);
     }
 
-    public static native void nativeNotifyOnPrepareComplete(boolean prepared, int position, int duration);
+    public static native void nativeNotifyOnPrepareComplete(boolean prepared, int position,
+            int duration);
 
-    public static native void nativeNotifyOnPlayingInfo(boolean playing, int position, int duration);
+    public static native void nativeNotifyOnPlayingInfo(boolean playing, int position,
+            int duration);
 
     public static native void nativeNotifyOnMoviePlayerComplete();
 

@@ -12,9 +12,11 @@ import org.playroom.host.Host;
 public final class PermissionProxy {
     private PermissionProxy() {}
 
-    public static boolean requestPermission(int requestCode, String permission, String text, boolean flag) {
+    public static boolean requestPermission(int requestCode, String permission, String text,
+            boolean flag) {
         return Host.backend().permission().requestPermission(requestCode, permission, text, flag);
     }
 
-    public static native void nativeOnRequestPermissionResult(int requestCode, boolean granted, boolean secondFlag);
+    public static native void nativeOnRequestPermissionResult(int requestCode, boolean granted,
+            boolean secondFlag);
 }
