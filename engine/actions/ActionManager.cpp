@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -32,15 +33,24 @@ struct ActionManager::Impl {
     // Targets in the order they got their first action; removed entries and slots stay
     // (flagged) until the step that walks them is over.
     std::vector<std::unique_ptr<Entry>> entries;
+    std::unordered_map<const Node*, Entry*> live; // the entry of each target not removed
     bool updating = false;
     bool hasRemoved = false;
     unsigned long step = 0; // the number of the step running or last run
 
     Entry* find(const Node* target) const {
-        for (const auto& entry : entries)
-            if (!entry->removed && entry->target.get() == target)
-                return entry.get();
-        return nullptr;
+        auto it = live.find(target);
+        return it == live.end() ? nullptr : it->second;
+    }
+
+    void markRemoved(Entry& entry) {
+        if (entry.removed)
+            return;
+        entry.removed = true;
+        hasRemoved = true;
+        auto it = live.find(entry.target.get());
+        if (it != live.end() && it->second == &entry)
+            live.erase(it);
     }
 
     // Stops the action (it forgets its target) and drops it from the entry.
@@ -50,15 +60,14 @@ struct ActionManager::Impl {
         slot.action->stop();
         if (std::none_of(entry.slots.begin(), entry.slots.end(),
                          [](const Slot& s) { return !s.removed; }))
-            entry.removed = true;
+            markRemoved(entry);
     }
 
     void removeEntry(Entry& entry) {
         for (Slot& slot : entry.slots)
             if (!slot.removed)
                 removeSlot(entry, slot);
-        entry.removed = true;
-        hasRemoved = true;
+        markRemoved(entry);
     }
 
     void compactIfIdle() {
@@ -80,8 +89,8 @@ struct ActionManager::Impl {
             for (auto it = firstDead; it != entry->slots.end(); ++it)
                 deadActions.push_back(std::move(it->action));
             entry->slots.erase(firstDead, entry->slots.end());
-            if (entry->slots.empty())
-                entry->removed = true;
+            if (entry->slots.empty() && !entry->removed)
+                markRemoved(*entry);
         }
         auto firstDead = std::stable_partition(entries.begin(), entries.end(),
                                                [](const auto& entry) { return !entry->removed; });
@@ -108,6 +117,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         entry = impl.entries.back().get();
         entry->target = target;
         entry->paused = paused;
+        impl.live[target] = entry;
     }
     // Keep the action alive through startWithTarget: the caller may hold no reference.
     RefPtr<Action> keep(action);
@@ -125,8 +135,20 @@ void ActionManager::removeAction(Action* action) {
     if (!action)
         return;
     Impl& impl = *m_impl;
+    // A running action knows its node; look there first, then everywhere (a composite's
+    // inner action may point elsewhere, and a stopped action knows nothing).
+    Entry* own = impl.find(action->getOriginalTarget());
+    if (own) {
+        for (Slot& slot : own->slots) {
+            if (!slot.removed && slot.action.get() == action) {
+                impl.removeSlot(*own, slot);
+                impl.compactIfIdle();
+                return;
+            }
+        }
+    }
     for (const auto& entry : impl.entries) {
-        if (entry->removed)
+        if (entry->removed || entry.get() == own)
             continue;
         for (Slot& slot : entry->slots) {
             if (!slot.removed && slot.action.get() == action) {
@@ -187,9 +209,7 @@ size_t ActionManager::numberOfRunningActionsInTarget(Node* target) const {
 }
 
 size_t ActionManager::numberOfTargets() const {
-    const auto& entries = m_impl->entries;
-    return static_cast<size_t>(std::count_if(entries.begin(), entries.end(),
-                                             [](const auto& entry) { return !entry->removed; }));
+    return m_impl->live.size();
 }
 
 void ActionManager::pauseTarget(Node* target) {

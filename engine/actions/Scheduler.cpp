@@ -64,6 +64,7 @@ struct Scheduler::Impl {
     float timeScale = 1;
     bool updating = false;
     bool hasRemoved = false;
+    bool hasParkedUpdates = false; // updates added during a step wait at the end of the list
     unsigned long step = 0; // the number of the step running or last run
     unsigned long nextOrder = 0;
 
@@ -271,6 +272,7 @@ void Scheduler::scheduleUpdate(void* target, int priority, bool paused,
         // A step walks the list by index: inserting in front of the walk position would make
         // it visit an entry twice. New entries wait at the end until the step is over.
         impl.updates.push_back(std::move(entry));
+        impl.hasParkedUpdates = true;
         return;
     }
     impl.updates.insert(at, std::move(entry));
@@ -345,7 +347,10 @@ void Scheduler::update(float dt) {
     impl.updating = false;
     if (impl.hasRemoved)
         impl.compact();
+    if (!impl.hasParkedUpdates)
+        return;
     // Updates added during the step were parked at the end: put them in priority order.
+    impl.hasParkedUpdates = false;
     std::stable_sort(impl.updates.begin(), impl.updates.end(),
                      [](const std::unique_ptr<Update>& a, const std::unique_ptr<Update>& b) {
                          return a->priority != b->priority ? a->priority < b->priority
