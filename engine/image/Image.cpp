@@ -215,11 +215,17 @@ bool Image::saveToFile(const std::string& path, int jpegQuality) const {
 void Image::premultiplyAlpha() {
     if (!m_hasAlpha || m_premultiplied)
         return;
+    // round(c * a / 255) without a division: for t = c * a + 128, (t + (t >> 8)) >> 8 is exact
+    // over the whole 8-bit range. Opaque pixels, the bulk of most artwork, stay as they are.
     for (size_t i = 0; i + 4 <= m_pixels.size(); i += 4) {
         uint8_t* pixel = &m_pixels[i];
         const unsigned alpha = pixel[3];
-        for (int c = 0; c < 3; ++c)
-            pixel[c] = static_cast<uint8_t>((pixel[c] * alpha + 127) / 255);
+        if (alpha == 255)
+            continue;
+        for (int c = 0; c < 3; ++c) {
+            const unsigned t = pixel[c] * alpha + 128;
+            pixel[c] = static_cast<uint8_t>((t + (t >> 8)) >> 8);
+        }
     }
     m_premultiplied = true;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using engine::Image;
 
 namespace {
@@ -38,6 +40,25 @@ TEST(ImagePremultiply, RoundsToNearest) {
     const std::vector<uint8_t> once = image.pixels();
     image.premultiplyAlpha();
     EXPECT_EQ(image.pixels(), once);
+}
+
+TEST(ImagePremultiply, EveryColourAndAlphaRoundsToNearest) {
+    // All 65,536 pairs against the real-number definition (no tie exists: 255 is odd).
+    std::vector<uint8_t> pixels;
+    for (int alpha = 0; alpha < 256; ++alpha)
+        for (int colour = 0; colour < 256; ++colour)
+            pixels.insert(pixels.end(), {uint8_t(colour), 0, 0, uint8_t(alpha)});
+    Image image;
+    ASSERT_TRUE(image.initWithPixels(256, 256, true, pixels));
+    image.premultiplyAlpha();
+    int mismatches = 0;
+    for (int alpha = 0; alpha < 256; ++alpha)
+        for (int colour = 0; colour < 256; ++colour) {
+            const long expected = std::lround(colour * alpha / 255.0);
+            if (image.pixels()[size_t(alpha * 256 + colour) * 4] != expected)
+                ++mismatches;
+        }
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(ImagePremultiply, DoesNothingWithoutAlpha) {
