@@ -120,5 +120,24 @@ TEST_F(PatcherTest, EveryCallbackReachesTheHandlerAndASecondHandlerReplacesTheFi
     EXPECT_EQ(first.heard, Calls{});
 }
 
+// The application object's way: on completion it reads the configuration from the host while
+// the host's callback is still running.
+class ConfigReadingHandler : public RecordingPatcherHandler {
+public:
+    ConfigReadingHandler() : RecordingPatcherHandler("[]") {}
+    void onZelPatcherPatchComplete() override { config = ZelGamePatcher::getListConfig(); }
+    std::string config;
+};
+
+TEST_F(PatcherTest, AHandlerMayCallTheHostFromInsideACallback) {
+    ConfigReadingHandler handler;
+    ZelGamePatcher::sharedInstance()->setHandlerImpl(&handler);
+    scripted::answerString("getListConfig", "{\"config\":{\"a\":1}}");
+    for (int i = 0; i < 50; ++i) // many times: no reference may pile up in the callback frame
+        ASSERT_TRUE(fireVoid(kPatcher, "onPatchComplete", "()V", {}));
+    EXPECT_EQ(handler.config, "{\"config\":{\"a\":1}}");
+    EXPECT_EQ(scripted::calls().size(), 50u);
+}
+
 } // namespace
 } // namespace hosttest

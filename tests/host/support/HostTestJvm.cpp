@@ -192,6 +192,29 @@ void answerDouble(const char* method, double value) {
 void answerThrow(const char* method) {
     answer("answerThrow", "(Ljava/lang/String;)V", method);
 }
+void answerBoolFor(const char* method, const char* firstArgument, bool value) {
+    LocalFrame frame;
+    answer("answerBoolFor", "(Ljava/lang/String;Ljava/lang/String;Z)V", method,
+           javaString(frame.env(), firstArgument), static_cast<jboolean>(value));
+}
+void answerIntFor(const char* method, const char* firstArgument, int value) {
+    LocalFrame frame;
+    answer("answerIntFor", "(Ljava/lang/String;Ljava/lang/String;I)V", method,
+           javaString(frame.env(), firstArgument), static_cast<jint>(value));
+}
+void answerDoubleFor(const char* method, const char* firstArgument, double value) {
+    LocalFrame frame;
+    answer("answerDoubleFor", "(Ljava/lang/String;Ljava/lang/String;D)V", method,
+           javaString(frame.env(), firstArgument), static_cast<jdouble>(value));
+}
+void answerStringFor(const char* method, const char* firstArgument, const char* value) {
+    LocalFrame frame;
+    answer("answerStringFor", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", method,
+           javaString(frame.env(), firstArgument), javaString(frame.env(), value));
+}
+void keepProperties(bool on) {
+    callScripted("keepProperties", "(Z)V", static_cast<jboolean>(on));
+}
 void recordCalls(bool on) {
     callScripted("recordCalls", "(Z)V", static_cast<jboolean>(on));
 }

@@ -42,6 +42,15 @@ void answerLong(const char* method, long long value);
 void answerDouble(const char* method, double value);
 void answerString(const char* method, const char* value); // nullptr: the host returns null
 void answerThrow(const char* method);
+// Answers for the calls of `method` whose first argument is the text `firstArgument`; they win
+// over the method's own answer (e.g. one property key, one package address).
+void answerBoolFor(const char* method, const char* firstArgument, bool value);
+void answerIntFor(const char* method, const char* firstArgument, int value);
+void answerDoubleFor(const char* method, const char* firstArgument, double value);
+void answerStringFor(const char* method, const char* firstArgument, const char* value);
+// While on, the property methods without a scripted answer behave like a store that starts
+// empty: sets keep their value, gets return it or the caller's default. Off after reset().
+void keepProperties(bool on);
 void recordCalls(bool on);
 std::vector<std::string> calls(); // "HostClass.method(arg, ...)", oldest first
 std::vector<long long> callThreadIds();

@@ -63,6 +63,12 @@ public final class ScriptedBackend implements InvocationHandler {
 
     private final List<Call> calls = new ArrayList<>();
     private final Map<String, Object> answers = new HashMap<>();
+    // Answers for one first argument ("method\0argument"); they win over the method's answer.
+    private final Map<String, Object> keyedAnswers = new HashMap<>();
+    // The property store, while keepProperties is on: set* stores, get* answers the stored
+    // value or the caller's default.
+    private final Map<String, Object> properties = new HashMap<>();
+    private boolean keepingProperties;
     private final Object facades;
 
     private ScriptedBackend() {
@@ -100,12 +106,39 @@ public final class ScriptedBackend implements InvocationHandler {
             if (recording) {
                 calls.add(new Call(text, Thread.currentThread()));
             }
-            answer = answers.get(method.getName());
+            answer = null;
+            if (args != null && args.length > 0 && args[0] instanceof String) {
+                answer = keyedAnswers.get(method.getName() + "\0" + args[0]);
+            }
+            if (answer == null) {
+                answer = answers.get(method.getName());
+            }
+            if (answer == null && keepingProperties
+                    && method.getDeclaringClass() == PropertyBackend.class) {
+                return keptProperty(method, args);
+            }
         }
         if (answer instanceof RuntimeException) {
             throw (RuntimeException) answer;
         }
         return convert(answer, method.getReturnType());
+    }
+
+    // The store behind PropertyBackend while properties are kept (called with the lock held).
+    private Object keptProperty(Method method, Object[] args) {
+        String key = (String) args[0];
+        if (method.getName().startsWith("set")) {
+            properties.put(key, args[1]);
+            return null;
+        }
+        Object value = properties.get(key);
+        Class<?> type = method.getReturnType();
+        boolean fits = value != null
+                && ((type == boolean.class && value instanceof Boolean)
+                        || (type == int.class && value instanceof Integer)
+                        || (type == double.class && value instanceof Double)
+                        || (type == String.class && value instanceof String));
+        return fits ? value : args[1];
     }
 
     private static Object convert(Object answer, Class<?> type) {
@@ -190,6 +223,42 @@ public final class ScriptedBackend implements InvocationHandler {
     public static void answerDouble(String method, double value) { answer(method, value); }
 
     public static void answerString(String method, String value) { answer(method, value); }
+
+    private static void answerFor(String method, String firstArgument, Object value) {
+        ScriptedBackend b = backend();
+        synchronized (b) {
+            b.keyedAnswers.put(method + "\0" + firstArgument, value);
+        }
+    }
+
+    /** Answers for calls of {@code method} whose first argument is {@code firstArgument}. */
+    public static void answerBoolFor(String method, String firstArgument, boolean value) {
+        answerFor(method, firstArgument, value);
+    }
+
+    public static void answerIntFor(String method, String firstArgument, int value) {
+        answerFor(method, firstArgument, value);
+    }
+
+    public static void answerDoubleFor(String method, String firstArgument, double value) {
+        answerFor(method, firstArgument, value);
+    }
+
+    public static void answerStringFor(String method, String firstArgument, String value) {
+        answerFor(method, firstArgument, value);
+    }
+
+    /**
+     * Makes the property methods behave like an empty store (sets are kept, gets answer the
+     * kept value or the caller's default) wherever no answer is scripted; calls are still
+     * recorded.
+     */
+    public static void keepProperties(boolean on) {
+        ScriptedBackend b = backend();
+        synchronized (b) {
+            b.keepingProperties = on;
+        }
+    }
 
     /** Makes every later call of {@code method} throw. */
     public static void answerThrow(String method) {
