@@ -14,18 +14,20 @@ using detail::reached;
 
 namespace {
 
-// The composite's time for progress t: the exact duration at the end (t may overshoot).
+// The composite's time for progress t: exactly the duration at t = 1. An overshooting ease
+// gives t above 1 or below 0; the time then lies past either end.
 double timeAt(float t, float duration) {
-    if (t >= 1)
+    if (t == 1)
         return duration;
-    return static_cast<double>(std::max(t, 0.0f)) * duration;
+    return static_cast<double>(t) * duration;
 }
 
-// Progress of an action of `duration` that began at `start`, at time `now`.
+// Progress of an action of `duration` that began at `start`, at time `now`; not clamped, so
+// that an overshoot carries into the action.
 float localProgress(double now, double start, float duration) {
     if (duration <= 0)
         return 1;
-    return static_cast<float>(std::clamp((now - start) / duration, 0.0, 1.0));
+    return static_cast<float>((now - start) / duration);
 }
 
 bool allPresent(const std::vector<FiniteTimeAction*>& actions, const char* who) {
@@ -85,8 +87,14 @@ void Sequence::update(float t) {
             m_currentStarted = true;
         }
         const double start = m_current == 0 ? 0 : m_ends[m_current - 1];
-        if (!reached(now, m_ends[m_current])) {
-            action->update(localProgress(now, start, action->getDuration()));
+        const bool last = m_current + 1 == m_actions.size();
+        // While an ease overshoots past the end, the last action follows it and stays on.
+        const bool overshooting = last && t > 1 && action->getDuration() > 0;
+        if (!reached(now, m_ends[m_current]) || overshooting) {
+            float local = localProgress(now, start, action->getDuration());
+            if (!last && local > 1)
+                local = 1;
+            action->update(local);
             return;
         }
         action->update(1);
@@ -164,8 +172,21 @@ void Spawn::update(float t) {
         if (!m_running[i])
             continue;
         FiniteTimeAction* action = m_actions[i].get();
-        const bool ends = reached(now, action->getDuration());
-        action->update(ends ? 1 : localProgress(now, 0, action->getDuration()));
+        const float duration = action->getDuration();
+        if (duration <= 0) {
+            // Instant (or empty): runs once, at the start, and is done.
+            action->update(1);
+            if (!isStillRunning(run))
+                return;
+            action->stop();
+            m_running[i] = false;
+            continue;
+        }
+        // The longest actions follow the spawn's progress, overshoot included, and are
+        // stopped with the spawn; shorter ones end when their time is reached.
+        const bool shorter = duration + detail::timeEpsilon < m_duration;
+        const bool ends = shorter && reached(now, duration);
+        action->update(ends || t == 1 ? 1 : localProgress(now, 0, duration));
         if (!isStillRunning(run))
             return;
         if (ends) {
@@ -235,8 +256,14 @@ void Repeat::update(float t) {
             m_innerStarted = true;
         }
         const double start = static_cast<double>(each) * m_completed;
-        if (!reached(now, start + each)) {
-            m_inner->update(localProgress(now, start, each));
+        const bool last = m_completed + 1 == m_times;
+        // While an ease overshoots past the end, the last run follows it and stays on.
+        const bool overshooting = last && t > 1 && each > 0;
+        if (!reached(now, start + each) || overshooting) {
+            float local = localProgress(now, start, each);
+            if (!last && local > 1)
+                local = 1;
+            m_inner->update(local);
             return;
         }
         m_inner->update(1);
@@ -349,6 +376,12 @@ void TargetedAction::update(float t) {
 
 TargetedAction* TargetedAction::clone() const {
     return create(m_forcedTarget.get(), m_inner->clone());
+}
+
+TargetedAction* TargetedAction::reverse() const {
+    FiniteTimeAction* back = m_inner->reverse();
+    ENGINE_FAIL_IF(!back, nullptr, "TargetedAction::reverse: the action has no reverse");
+    return create(m_forcedTarget.get(), back);
 }
 
 } // namespace engine

@@ -8,8 +8,11 @@
 // in a sequence run at the moment the actions before them end. When a call-back stops the
 // composite from inside (stopAllActions, removal of the node), nothing after it runs.
 //
-// Time in a composite only moves forward: a progress lower than an earlier one (an ease that
-// overshoots and comes back) does not restart actions that have ended.
+// An ease around a composite may overshoot (progress above 1 or below 0, as back eases do):
+// the overshoot carries into the action that is running at the time (the last action of a
+// sequence, the last run of a repeat, the longest actions of a spawn), which goes past its
+// end and back. Otherwise time in a composite only moves forward: actions that have ended do
+// not restart when the progress comes back.
 //
 // Every create() returns an autoreleased action (nullptr, logged, when an inner action is
 // null); clone() and reverse() too. Render thread only.
@@ -63,7 +66,7 @@ protected:
     bool initWithActions(const std::vector<FiniteTimeAction*>& actions);
 
     std::vector<RefPtr<FiniteTimeAction>> m_actions;
-    std::vector<bool> m_running; // started and not yet ended, per action
+    std::vector<bool> m_running; // started and not yet stopped, per action
 };
 
 // Runs an action `times` times in a row (0: not at all).
@@ -120,6 +123,8 @@ public:
     void stop() override;
     void update(float t) override;
     TargetedAction* clone() const override;
+    // The reversed action on the same node; nullptr when the action has no reverse.
+    TargetedAction* reverse() const override;
     Node* getForcedTarget() const { return m_forcedTarget.get(); }
 
 protected:

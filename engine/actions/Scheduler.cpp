@@ -65,7 +65,7 @@ struct Scheduler::Impl {
     bool updating = false;
     bool hasRemoved = false;
     bool hasParkedUpdates = false; // updates added during a step wait at the end of the list
-    unsigned long step = 0; // the number of the step running or last run
+    unsigned long step = 0;        // the number of the step running or last run
     unsigned long nextOrder = 0;
 
     // The first step that runs a new entry: the next one, also when added during a step.

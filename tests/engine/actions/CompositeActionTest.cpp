@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,7 @@ using namespace engine;
 using testing_support::ActionFixture;
 
 class CompositeActionTest : public ActionFixture {
-protected:
+public:
     // A call-back that records the frame it ran in under `name`.
     CallFunc* mark(const std::string& name) {
         return CallFunc::create([this, name] { marks.push_back({name, frames.frame()}); });
@@ -183,6 +185,17 @@ TEST_F(CompositeActionTest, TargetedActionAfterAFadeAnimatesAnotherNode) {
     EXPECT_EQ(running(holder.get()), 0u); // the holder itself never had an action
 }
 
+TEST_F(CompositeActionTest, TargetedActionReverseStaysOnItsNode) {
+    RefPtr<NodeRGBA> other = NodeRGBA::create();
+    TargetedAction* there = TargetedAction::create(other.get(), MoveBy::create(0.1f, {5, 0}));
+    run(Sequence::create({there, there->reverse()}));
+    frames.step(6);
+    EXPECT_EQ(other->getPositionX(), 5);
+    frames.step(6);
+    EXPECT_EQ(other->getPositionX(), 0);
+    EXPECT_EQ(node->getPositionX(), 0);
+}
+
 TEST_F(CompositeActionTest, TargetedActionKeepsItsNodeAlive) {
     const long before = Node::liveNodeCount();
     TargetedAction* targeted = nullptr;
@@ -210,6 +223,54 @@ TEST_F(CompositeActionTest, CallBackVariantsGetNodeAndObject) {
     EXPECT_EQ(seenObject, object.get());
     pool.pool().drain(); // the pool lets go of the finished actions
     EXPECT_EQ(object->getReferenceCount(), refsBefore);
+}
+
+struct OvershootCase {
+    const char* name;
+    std::function<ActionInterval*(CompositeActionTest&)> make;
+};
+
+TEST_F(CompositeActionTest, OvershootCarriesIntoTheRunningPartAndCallBacksFireOnce) {
+    // Each wraps a 0.3 s scale from 0 to 1 (the pop-in of a popup) in some composite, under
+    // a back-out ease: the scale must go past 1 and settle on it, and the call-back inside
+    // must run exactly once.
+    const OvershootCase cases[] = {
+        {"sequence",
+         [](CompositeActionTest& t) {
+             return Sequence::create({t.mark("cb"), ScaleTo::create(0.3f, 1)});
+         }},
+        {"spawn",
+         [](CompositeActionTest& t) {
+             return Spawn::create(
+                 {ScaleTo::create(0.3f, 1), t.mark("cb"), FadeTo::create(0.1f, 0)});
+         }},
+        {"repeat",
+         [](CompositeActionTest& t) {
+             return Sequence::create({t.mark("cb"), Repeat::create(ScaleTo::create(0.3f, 1), 1)});
+         }},
+    };
+    for (const OvershootCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        marks.clear();
+        RefPtr<NodeRGBA> target = NodeRGBA::create();
+        target->setScale(0);
+        run(EaseBackOut::create(c.make(*this)), target.get());
+        float peak = 0;
+        frames.step(18, [&](int) { peak = std::max(peak, target->getScale()); });
+        EXPECT_GT(peak, 1.05f);
+        EXPECT_EQ(target->getScale(), 1);
+        EXPECT_EQ(marks.size(), 1u);
+        EXPECT_EQ(running(target.get()), 0u);
+    }
+}
+
+TEST_F(CompositeActionTest, BackInPullsTheFirstPartBelowItsStart) {
+    run(EaseBackIn::create(Sequence::create({MoveBy::create(0.3f, {100, 0}), mark("end")})));
+    float lowest = 0;
+    frames.step(18, [&](int) { lowest = std::min(lowest, node->getPositionX()); });
+    EXPECT_LT(lowest, -5); // about 10 % of the way, backwards
+    EXPECT_NEAR(node->getPositionX(), 100, 1e-3);
+    EXPECT_EQ(marks.size(), 1u);
 }
 
 TEST_F(CompositeActionTest, SequenceReverseRunsBackwards) {
