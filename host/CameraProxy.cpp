@@ -51,8 +51,15 @@ void STATICCALL_CameraProxy_registerToPhotoAlbum(const char* path, const char* a
 } // extern "C"
 
 CameraProxy* CameraProxy::sharedInstance() {
-    static CameraProxy s_instance;
-    return &s_instance;
+    // Never destroyed: handlers unregister from it in their destructors, also during exit.
+    static CameraProxy* const s_instance = new CameraProxy();
+    return s_instance;
+}
+
+CameraProxyHandler::~CameraProxyHandler() {
+    CameraProxy* camera = CameraProxy::sharedInstance();
+    if (camera->getHandler() == this)
+        camera->setHandler(nullptr);
 }
 
 void CameraProxy::initCamera(const CameraProxyInitParam& param) {

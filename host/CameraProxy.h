@@ -17,7 +17,8 @@ constexpr int kCameraProxyStateCapturing = 5;
 
 class CameraProxyHandler {
 public:
-    virtual ~CameraProxyHandler() = default;
+    // Unregisters itself if it is the camera's handler.
+    virtual ~CameraProxyHandler();
     virtual void onCameraProxyState(int state) = 0;
     virtual void onCameraProxyCaptureComplete(const char* text, bool success,
                                               const char* photoPath) = 0;

@@ -30,6 +30,10 @@ void HostClientProxy::sendMessageToHost(const char* name, const char* data) {
     sendMessageToHostJNI(name, data);
 }
 
+HostClientProxyHandler::~HostClientProxyHandler() {
+    HostClientProxy::sharedInstance()->removeHostClientProxyHandler(this);
+}
+
 void HostClientProxy::addHostClientProxyHandler(HostClientProxyHandler* handler) {
     if (handler)
         m_handlers.insert(handler);

@@ -2,7 +2,7 @@
 // "check_permission", ...). sendMessageToHost is fire and forget (a bridge failure is logged
 // under "HostClientProxy" and the message dropped); messages from the host reach every
 // registered handler, in ascending address order, before the host's call returns. Handlers are
-// not owned and must be removed before they are destroyed; a handler may add or remove
+// not owned (a destroyed handler leaves the set by itself); a handler may add or remove
 // handlers while a message is being delivered. Render thread only.
 #pragma once
 
@@ -10,7 +10,8 @@
 
 class HostClientProxyHandler {
 public:
-    virtual ~HostClientProxyHandler() = default;
+    // Leaves the handler set, so no message reaches a destroyed handler.
+    virtual ~HostClientProxyHandler();
     virtual void onHostClientProxy_OnMessageFromHost(const char* name, const char* data) = 0;
 };
 

@@ -63,11 +63,16 @@ void STATICCALL_MOVIEPLAYERPROXY_seek(int position) {
 MoviePlayerProxy* MoviePlayerProxy::gs_moviePlayer = nullptr;
 
 MoviePlayerProxy* MoviePlayerProxy::sharedInstance() {
-    if (!gs_moviePlayer) {
-        static MoviePlayerProxy s_instance;
-        gs_moviePlayer = &s_instance;
-    }
+    // Never destroyed: handlers unregister from it in their destructors, also during exit.
+    if (!gs_moviePlayer)
+        gs_moviePlayer = new MoviePlayerProxy();
     return gs_moviePlayer;
+}
+
+MoviePlayerProxyHandler::~MoviePlayerProxyHandler() {
+    MoviePlayerProxy* player = MoviePlayerProxy::sharedInstance();
+    if (player->getHandler() == this)
+        player->setHandler(nullptr);
 }
 
 void MoviePlayerProxy::startMoviePlayer() {

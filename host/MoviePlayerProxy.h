@@ -6,7 +6,8 @@
 
 class MoviePlayerProxyHandler {
 public:
-    virtual ~MoviePlayerProxyHandler() = default;
+    // Unregisters itself if it is the player's handler.
+    virtual ~MoviePlayerProxyHandler();
     virtual void onMoviePlayerPrepared(bool prepared, int position, int duration) = 0;
     virtual void onMoviePlayerPlayingInfo(bool playing, int position, int duration) = 0;
     virtual void onMoviePlayerComplete() = 0;

@@ -130,6 +130,16 @@ void ZelGameContentProxy::addHandler(ZelGameContentProxyHandler* handler, int ta
         m_handlers.push_back(pair);
 }
 
+ZelGameContentProxyHandler::~ZelGameContentProxyHandler() {
+    ZelGameContentProxy::sharedInstance()->removeHandlerFromAllTags(this);
+}
+
+void ZelGameContentProxy::removeHandlerFromAllTags(ZelGameContentProxyHandler* handler) {
+    m_handlers.erase(std::remove_if(m_handlers.begin(), m_handlers.end(),
+                                    [handler](const auto& pair) { return pair.second == handler; }),
+                     m_handlers.end());
+}
+
 void ZelGameContentProxy::removeHandler(ZelGameContentProxyHandler* handler, int tag) {
     const std::pair<int, ZelGameContentProxyHandler*> pair{tag, handler};
     m_handlers.erase(std::remove(m_handlers.begin(), m_handlers.end(), pair), m_handlers.end());

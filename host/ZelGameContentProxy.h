@@ -4,7 +4,7 @@
 // callback (download state) to the handlers registered under that tag, so several receivers
 // can share the service. States 2, 4 and 5 end a download and forget its tag; after 3 and 6
 // the tag stays until the next download of that address. Handlers are not owned; a handler
-// must remove itself before it is destroyed. Render thread only (handler list and tag map
+// that is destroyed leaves the list by itself. Render thread only (handler list and tag map
 // are not locked); the host delivers callbacks on the render thread.
 #pragma once
 
@@ -24,7 +24,8 @@ public:
         DownloadNetworkFailure = 5, // ended by a network failure; tag forgotten
         DownloadFailure = 6,        // ended by another failure; tag kept
     };
-    virtual ~ZelGameContentProxyHandler() = default;
+    // Leaves every tag it is registered under, so no report reaches a destroyed handler.
+    virtual ~ZelGameContentProxyHandler();
     virtual void onZelGameContentProxyDownloadState(const char* url, uint64_t a, uint64_t b,
                                                     DownloadState state) = 0;
 };
@@ -52,6 +53,8 @@ public:
     void addHandler(ZelGameContentProxyHandler* handler, int tag);
     // Removes every pair equal to (tag, handler).
     void removeHandler(ZelGameContentProxyHandler* handler, int tag);
+    // Removes every pair of `handler`, whatever its tag.
+    void removeHandlerFromAllTags(ZelGameContentProxyHandler* handler);
     const HandlerList& getHandlerList() const { return m_handlers; }
     int getTagFromUrl(const char* url) const; // 0 when none is recorded
     void removeTagFromUrl(const char* url);

@@ -3,7 +3,6 @@
 #include "host/detail/HostCall.h"
 
 #include <cstdarg>
-#include <vector>
 
 using hostdetail::HostCall;
 
@@ -94,6 +93,10 @@ std::pair<ZelGameMsgBoxHandler*, int> ZelGameMsgBox::getSeqId2Info(int sequence,
     if (remove)
         m_registrations.erase(found);
     return info;
+}
+
+ZelGameMsgBoxHandler::~ZelGameMsgBoxHandler() {
+    ZelGameMsgBox::sharedInstance()->forgetHandler(this);
 }
 
 void ZelGameMsgBox::forgetHandler(ZelGameMsgBoxHandler* handler) {

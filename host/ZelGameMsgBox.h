@@ -1,8 +1,8 @@
 // ZelGameMsgBox: native dialogs drawn by the host. show/showInputBox register the asking
 // handler under a new sequence number, hand the host the title, message and buttons, and the
 // host's result comes back to that handler with the caller's own dialog id. Each registration
-// answers once; a result for an unknown sequence number is ignored. Handlers are not owned:
-// a handler destroyed while its dialog is open must call forgetHandler first. Render thread.
+// answers once; a result for an unknown sequence number is ignored. Handlers are not owned;
+// a handler destroyed while its dialog is open is forgotten (its result is dropped). Render thread.
 #pragma once
 
 #include <map>
@@ -10,7 +10,8 @@
 
 class ZelGameMsgBoxHandler {
 public:
-    virtual ~ZelGameMsgBoxHandler() = default;
+    // Forgets the dialogs it is waiting for, so no result reaches a destroyed handler.
+    virtual ~ZelGameMsgBoxHandler();
     // The pressed button, counted from 0 in the order the buttons were given.
     virtual void onZelGameMsgBoxResult(int dialogId, int button) = 0;
     virtual void onZelGameMsgInputBoxResult(int /*dialogId*/, int /*button*/,

@@ -74,8 +74,15 @@ std::string textResult(Function function, Args... args) {
 } // namespace
 
 ZelGamePatcher* ZelGamePatcher::sharedInstance() {
-    static ZelGamePatcher s_instance; // a plain pointer field: harmless to destroy at exit
-    return &s_instance;
+    // Never destroyed: handlers unregister from it in their destructors, also during exit.
+    static ZelGamePatcher* const s_instance = new ZelGamePatcher();
+    return s_instance;
+}
+
+ZelGamePatcherHandler::~ZelGamePatcherHandler() {
+    ZelGamePatcher* patcher = ZelGamePatcher::sharedInstance();
+    if (patcher->getHandlerImpl() == this)
+        patcher->setHandlerImpl(nullptr);
 }
 
 void ZelGamePatcher::initPatcher(const char* cmsId, const char* marketId) {

@@ -10,7 +10,8 @@
 
 class ZelGamePatcherHandler {
 public:
-    virtual ~ZelGamePatcherHandler() = default;
+    // Unregisters itself if it is the patcher's handler.
+    virtual ~ZelGamePatcherHandler();
     // The candidate configuration; returns the files to fetch. The returned text must stay
     // valid after the call returns (until the next call).
     virtual const char* onZelPatcherCheckToBeUpdatedFile(const char* config) = 0;

@@ -12,14 +12,10 @@ namespace {
 constexpr const char* kProxy = "org/playroom/host/ZelGameContentProxy";
 constexpr const char* kStateSignature = "(Ljava/lang/String;JJI)V";
 
-// Records what it hears; removes itself from every tag when destroyed.
+// Records what it hears (and leaves the handler list when destroyed, as every handler does).
 class RecordingHandler : public ZelGameContentProxyHandler {
 public:
     explicit RecordingHandler(std::string name) : m_name(std::move(name)) {}
-    ~RecordingHandler() override {
-        for (int tag = 0; tag < 10; ++tag)
-            ZelGameContentProxy::sharedInstance()->removeHandler(this, tag);
-    }
     void onZelGameContentProxyDownloadState(const char* url, uint64_t a, uint64_t b,
                                             DownloadState state) override {
         heard.push_back(m_name + " " + (url ? url : "(null)") + " " + std::to_string(a) + "/" +

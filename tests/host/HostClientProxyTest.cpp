@@ -14,9 +14,6 @@ std::vector<std::string>* g_heard = nullptr;
 class RecordingListener : public HostClientProxyHandler {
 public:
     explicit RecordingListener(std::string name) : m_name(std::move(name)) {}
-    ~RecordingListener() override {
-        HostClientProxy::sharedInstance()->removeHostClientProxyHandler(this);
-    }
     void onHostClientProxy_OnMessageFromHost(const char* name, const char* data) override {
         g_heard->push_back(m_name + " " + name + "=" + data);
         if (onMessage)

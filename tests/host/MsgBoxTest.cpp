@@ -10,7 +10,6 @@ constexpr const char* kMsgBox = "org/playroom/host/ZelGameMsgBox";
 class RecordingDialogHandler : public ZelGameMsgBoxHandler {
 public:
     explicit RecordingDialogHandler(std::string name) : m_name(std::move(name)) {}
-    ~RecordingDialogHandler() override { ZelGameMsgBox::sharedInstance()->forgetHandler(this); }
     void onZelGameMsgBoxResult(int dialogId, int button) override {
         heard.push_back(m_name + " dialog " + std::to_string(dialogId) + " button " +
                         std::to_string(button));
