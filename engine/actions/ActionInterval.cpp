@@ -14,6 +14,7 @@ using detail::autoreleasedOrNull;
 
 namespace {
 
+// A colour channel or an opacity: rounded and kept in [0, 255].
 uint8_t opacityAt(float value) {
     return static_cast<uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }
@@ -230,6 +231,83 @@ FadeOut* FadeOut::clone() const {
 
 ActionInterval* FadeOut::reverse() const {
     return FadeIn::create(m_duration);
+}
+
+// --- RotateTo / RotateBy -------------------------------------------------------------------
+
+RotateTo* RotateTo::create(float duration, float degrees) {
+    auto* action = new RotateTo();
+    action->m_end = degrees;
+    return autoreleasedOrNull(action, action->initWithDuration(duration));
+}
+
+void RotateTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    if (target)
+        m_start = target->getRotation();
+}
+
+void RotateTo::update(float t) {
+    if (m_target)
+        m_target->setRotation(t == 1 ? m_end : m_start + (m_end - m_start) * t);
+}
+
+RotateTo* RotateTo::clone() const {
+    return create(m_duration, m_end);
+}
+
+RotateBy* RotateBy::create(float duration, float degrees) {
+    auto* action = new RotateBy();
+    action->m_delta = degrees;
+    return autoreleasedOrNull(action, action->initWithDuration(duration));
+}
+
+void RotateBy::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    if (target)
+        m_start = target->getRotation();
+}
+
+void RotateBy::update(float t) {
+    if (m_target)
+        m_target->setRotation(m_start + m_delta * t);
+}
+
+RotateBy* RotateBy::clone() const {
+    return create(m_duration, m_delta);
+}
+
+RotateBy* RotateBy::reverse() const {
+    return create(m_duration, -m_delta);
+}
+
+// --- TintTo --------------------------------------------------------------------------------
+
+TintTo* TintTo::create(float duration, const Color3B& color) {
+    auto* action = new TintTo();
+    action->m_to = color;
+    return autoreleasedOrNull(action, action->initWithDuration(duration));
+}
+
+void TintTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    if (auto* rgba = dynamic_cast<NodeRGBA*>(target))
+        m_from = rgba->getColor();
+}
+
+void TintTo::update(float t) {
+    auto* rgba = dynamic_cast<NodeRGBA*>(m_target);
+    if (!rgba)
+        return;
+    const auto channel = [t](uint8_t from, uint8_t to) {
+        return opacityAt(from + (static_cast<float>(to) - from) * t);
+    };
+    rgba->setColor(
+        {channel(m_from.r, m_to.r), channel(m_from.g, m_to.g), channel(m_from.b, m_to.b)});
+}
+
+TintTo* TintTo::clone() const {
+    return create(m_duration, m_to);
 }
 
 // --- DelayTime -----------------------------------------------------------------------------

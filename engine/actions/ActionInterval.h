@@ -6,10 +6,10 @@
 // 1/60 s calls update(1) in its 18th step and not before. A duration of 0 completes in the
 // first step. The action manager then stops it.
 //
-// This header holds the base and the actions on a node's own properties: move, scale, fade
-// (on colour/opacity nodes; on other nodes a fade does nothing) and delay. Composites
-// (sequence, spawn, repeat, targeted) are in ActionComposite.h, eases in ActionEase.h, the
-// named-property tween in ActionTween.h, instant actions in ActionInstant.h.
+// This header holds the base and the actions on a node's own properties: move, scale,
+// rotate, fade and tint (on colour/opacity nodes; on other nodes those do nothing) and delay.
+// Composites (sequence, spawn, repeat, targeted) are in ActionComposite.h, eases in ActionEase.h,
+// the named-property tween in ActionTween.h, instant actions in ActionInstant.h.
 //
 // Every create() returns an autoreleased action (nullptr, logged, on bad arguments); clone()
 // and reverse() return autoreleased actions too. Render thread only.
@@ -140,6 +140,50 @@ public:
 
 protected:
     FadeOut() = default;
+};
+
+// From the target's rotation at the start to `degrees` (clockwise), straight: no wrapping to
+// the shorter way round, so 0 to 350 turns by 350 degrees.
+class RotateTo : public ActionInterval {
+public:
+    static RotateTo* create(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    RotateTo* clone() const override;
+
+protected:
+    RotateTo() = default;
+    float m_end = 0;
+    float m_start = 0;
+};
+
+class RotateBy : public ActionInterval {
+public:
+    static RotateBy* create(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    RotateBy* clone() const override;
+    RotateBy* reverse() const override;
+
+protected:
+    RotateBy() = default;
+    float m_delta = 0;
+    float m_start = 0;
+};
+
+// From the target's colour at the start to `color`, each channel rounded (colour/opacity
+// nodes only; on other nodes it does nothing).
+class TintTo : public ActionInterval {
+public:
+    static TintTo* create(float duration, const Color3B& color);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    TintTo* clone() const override;
+
+protected:
+    TintTo() = default;
+    Color3B m_to;
+    Color3B m_from;
 };
 
 // Waits; in a sequence it pushes the next action back by its duration.

@@ -141,10 +141,10 @@ struct Scheduler::Impl {
     }
 
     // Fires `timer` for every grid time the step reached; stops early when the timer is
-    // removed by its own callback (or by anything that callback does).
+    // removed or its target paused by its own callback (or by anything that callback does).
     void runTimer(Timer& timer, double dt) {
         timer.elapsed += dt;
-        while (!timer.removed) {
+        while (!timer.removed && !isPaused(timer.target)) {
             double due;
             if (timer.interval > 0)
                 due = timer.gridBase + timer.interval * (timer.fired + 1 - timer.gridBaseCount);

@@ -50,6 +50,18 @@ TEST_F(IntervalActionTest, EndStateIsReachedInExactlyTheRightFrame) {
          [](const NodeRGBA& n) { return n.getScaleX() == 3 && n.getScaleY() == 0.5f; }},
         {"0.1 s scale by", [] { return ScaleBy::create(0.1f, 2); }, 6,
          [](const NodeRGBA& n) { return n.getScaleX() == 2 && n.getScaleY() == 2; }},
+        {"0.2 s rotate to", [] { return RotateTo::create(0.2f, 350); }, 12,
+         [](const NodeRGBA& n) { return n.getRotation() == 350; }},
+        {"0.2 s rotate by", [] { return RotateBy::create(0.2f, -90); }, 12,
+         [](const NodeRGBA& n) { return n.getRotation() == -90; }},
+        {"0.3 s tint",
+         [] {
+             return TintTo::create(0.3f, {255, 0, 10});
+         },
+         18,
+         [](const NodeRGBA& n) {
+             return n.getColor() == Color3B{255, 0, 10};
+         }},
         {"zero-length move",
          [] {
              return MoveTo::create(0, {7, 7});

@@ -1,6 +1,6 @@
 // Nodes run their actions and timers through the director's action manager and scheduler:
 // paused while the node is not running, resumed on enter, paused on exit, gone on clean-up.
-#include "engine/actions/ActionInterval.h"
+#include "engine/actions/Actions.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
