@@ -113,11 +113,11 @@ bool Label::updateTexture() {
     RefPtr<Texture2D> texture = makeRef<Texture2D>();
     ENGINE_FAIL_IF(!texture->initWithRgbaPixels(rgba.data(), raster.width, raster.height, true),
                    false, "label: cannot upload the text's texture (is a GL context current?)");
+    // Glyph textures are always premultiplied, so the blend the sprite starts with suits
+    // them; one chosen by the caller survives text changes.
     const BlendFunc blend = getBlendFunc();
-    const bool hadTexture = m_texture != nullptr;
     setTexture(texture.get());
-    if (hadTexture)
-        setBlendFunc(blend); // a blend chosen by the caller survives text changes
+    setBlendFunc(blend);
     setTextureRect(Rect(0, 0, static_cast<float>(raster.width), static_cast<float>(raster.height)));
     return true;
 }

@@ -22,6 +22,7 @@ protected:
     struct Ink {
         int pixels = 0;
         int minX = 1 << 30, maxX = -1;
+        int minY = 1 << 30, maxY = -1;
         bool allTinted = true; // every opaque ink pixel has the expected colour
     };
     // The inked pixels of the surface (alpha above a quarter).
@@ -36,6 +37,8 @@ protected:
                 ++ink.pixels;
                 ink.minX = std::min(ink.minX, x);
                 ink.maxX = std::max(ink.maxX, x);
+                ink.minY = std::min(ink.minY, y);
+                ink.maxY = std::max(ink.maxY, y);
                 if (p.a == 255 && !testkit::colorsNear(p, opaqueColor, 2))
                     ink.allTinted = false;
             }
@@ -172,6 +175,38 @@ TEST(TextRasterizerTest, RefusesSizesOutOfRangeAndFilesThatAreNoFonts) {
     desc.fontSize = 12;
     desc.fontPath = "/etc/hostname";
     EXPECT_FALSE(detail::rasterizeText(desc, out));
+}
+
+TEST_F(LabelTest, VerticalAlignmentPlacesTheLinesInTheBox) {
+    struct Case {
+        TextVAlignment alignment;
+        int minY, maxY; // where the ink must lie in the 100-point-high box (y up)
+    };
+    const Case cases[] = {{TextVAlignment::Top, 70, 100},
+                          {TextVAlignment::Center, 35, 65},
+                          {TextVAlignment::Bottom, 0, 30}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        Renderer::getInstance().clear({0, 0, 0, 0});
+        Label* label = Label::create("Ab", "DejaVuSans", 20, Size(100, 100), TextHAlignment::Left,
+                                     c.alignment);
+        ASSERT_TRUE(label);
+        label->setAnchorPoint({0, 0});
+        label->visit();
+        const Ink ink = inkOf(kWhite);
+        ASSERT_GT(ink.pixels, 0);
+        EXPECT_GE(ink.minY, c.minY);
+        EXPECT_LE(ink.maxY, c.maxY);
+    }
+}
+
+TEST_F(LabelTest, ABlendChosenByTheCallerSurvivesTextChanges) {
+    Label* label = Label::create("a", "DejaVuSans", 12);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->getBlendFunc(), BlendFunc::alphaPremultiplied());
+    label->setBlendFunc(BlendFunc::additive());
+    label->setString("b");
+    EXPECT_EQ(label->getBlendFunc(), BlendFunc::additive());
 }
 
 } // namespace
