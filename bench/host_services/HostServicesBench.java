@@ -71,21 +71,21 @@ public final class HostServicesBench {
             tool = Math.min(tool, System.nanoTime() - start);
         }
         System.out.printf("# md5 %s: calcMD5 %.0f MB/s, openssl %.0f MB/s%n", digest,
-                mbPerSecond(java), mbPerSecond(tool));
-        System.out.printf("FIGURE host.md5_vs_openssl %.3f%n", (double) tool / java);
+                          mbPerSecond(java), mbPerSecond(tool));
+        System.out.printf("FIGURE host.md5_vs_openssl %.3f%n", (double)tool / java);
     }
 
     private static void downloadFigure(Path content, Path downloads, Path curlOut)
-            throws Exception {
+        throws Exception {
         LinkedBlockingQueue<Runnable> queue = new LinkedBlockingQueue<>();
         int[] endState = {0};
         try (ContentServer server = ContentServer.start(content);
-                DownloadService service = new DownloadService(downloads, queue::add,
-                        (address, a, b, state) -> {
-                            if (state != DownloadService.IN_PROGRESS) {
-                                endState[0] = state;
-                            }
-                        })) {
+             DownloadService service =
+                 new DownloadService(downloads, queue::add, (address, a, b, state) -> {
+                     if (state != DownloadService.IN_PROGRESS) {
+                         endState[0] = state;
+                     }
+                 })) {
             String address = server.urlFor("package.zip");
             long java = Long.MAX_VALUE;
             for (int i = 0; i < RUNS; ++i) {
@@ -116,25 +116,23 @@ public final class HostServicesBench {
                 }
                 tool = Math.min(tool, System.nanoTime() - start);
             }
-            System.out.printf("# download: service %.0f MB/s, curl %.0f MB/s%n",
-                    mbPerSecond(java), mbPerSecond(tool));
-            System.out.printf("FIGURE host.download_vs_curl %.3f%n", (double) tool / java);
+            System.out.printf("# download: service %.0f MB/s, curl %.0f MB/s%n", mbPerSecond(java),
+                              mbPerSecond(tool));
+            System.out.printf("FIGURE host.download_vs_curl %.3f%n", (double)tool / java);
         }
     }
 
     private static boolean run(List<String> command) throws InterruptedException {
         try {
             Process process = new ProcessBuilder(new ArrayList<>(command))
-                                      .redirectOutput(ProcessBuilder.Redirect.DISCARD)
-                                      .redirectError(ProcessBuilder.Redirect.INHERIT)
-                                      .start();
+                                  .redirectOutput(ProcessBuilder.Redirect.DISCARD)
+                                  .redirectError(ProcessBuilder.Redirect.INHERIT)
+                                  .start();
             return process.waitFor(120, TimeUnit.SECONDS) && process.exitValue() == 0;
         } catch (IOException missing) {
             return false;
         }
     }
 
-    private static double mbPerSecond(long nanos) {
-        return SIZE / 1e6 / (nanos / 1e9);
-    }
+    private static double mbPerSecond(long nanos) { return SIZE / 1e6 / (nanos / 1e9); }
 }

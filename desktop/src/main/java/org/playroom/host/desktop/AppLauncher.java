@@ -54,7 +54,7 @@ public final class AppLauncher {
     private static final Pattern PACKAGE = Pattern.compile("[A-Za-z0-9_]+(\\.[A-Za-z0-9_]+)*");
     private static final Pattern APP_ID = Pattern.compile("[A-Za-z0-9._-]{1,200}");
     private static final Pattern MARKET_URL =
-            Pattern.compile("market://details\\?id=[A-Za-z0-9._-]{1,200}");
+        Pattern.compile("market://details\\?id=[A-Za-z0-9._-]{1,200}");
 
     private final Set<String> m_installed;
     private final UrlOpener m_opener;
@@ -82,10 +82,10 @@ public final class AppLauncher {
         return url -> {
             try {
                 new ProcessBuilder("xdg-open", url)
-                        .redirectInput(ProcessBuilder.Redirect.from(new java.io.File("/dev/null")))
-                        .redirectOutput(ProcessBuilder.Redirect.DISCARD)
-                        .redirectError(ProcessBuilder.Redirect.DISCARD)
-                        .start();
+                    .redirectInput(ProcessBuilder.Redirect.from(new java.io.File("/dev/null")))
+                    .redirectOutput(ProcessBuilder.Redirect.DISCARD)
+                    .redirectError(ProcessBuilder.Redirect.DISCARD)
+                    .start();
                 return true;
             } catch (IOException failure) {
                 ServiceLog.warn(TAG, "cannot start xdg-open: " + failure);
@@ -173,10 +173,9 @@ public final class AppLauncher {
         }
         try {
             URI uri = new URI(url);
-            String scheme = uri.getScheme() != null ? uri.getScheme().toLowerCase(Locale.ROOT)
-                                                    : "";
-            return (scheme.equals("http") || scheme.equals("https")) && uri.getHost() != null
-                    && !uri.getHost().isEmpty() && uri.getRawUserInfo() == null;
+            String scheme = uri.getScheme() != null ? uri.getScheme().toLowerCase(Locale.ROOT) : "";
+            return (scheme.equals("http") || scheme.equals("https")) && uri.getHost() != null &&
+                !uri.getHost().isEmpty() && uri.getRawUserInfo() == null;
         } catch (URISyntaxException malformed) {
             return false;
         }

@@ -57,8 +57,10 @@ import java.util.concurrent.atomic.AtomicInteger;
  * date give the whole file with 200. Thread-safe; transfers run on a pool of daemon threads.
  */
 public final class ContentServer implements AutoCloseable {
-    /** One request as the server saw it: path is the raw path with "?query" when one was
-     * sent; range and ifRange are null when absent. */
+    /**
+     * One request as the server saw it: path is the raw path with "?query" when one was
+     * sent; range and ifRange are null when absent.
+     */
     public record Request(String method, String path, String range, String ifRange, int status) {}
 
     private static final int CHUNK = 256 * 1024;
@@ -77,8 +79,8 @@ public final class ContentServer implements AutoCloseable {
         if (!Files.isDirectory(m_root)) {
             throw new IOException(root + " is not a folder");
         }
-        m_server = HttpServer.create(new InetSocketAddress(InetAddress.getLoopbackAddress(), port),
-                64);
+        m_server =
+            HttpServer.create(new InetSocketAddress(InetAddress.getLoopbackAddress(), port), 64);
         AtomicInteger count = new AtomicInteger();
         m_pool = Executors.newCachedThreadPool(task -> {
             Thread thread = new Thread(task, "content-server-" + count.incrementAndGet());
@@ -98,13 +100,9 @@ public final class ContentServer implements AutoCloseable {
         return new ContentServer(folder, port);
     }
 
-    public int port() {
-        return m_server.getAddress().getPort();
-    }
+    public int port() { return m_server.getAddress().getPort(); }
 
-    public String baseUrl() {
-        return "http://127.0.0.1:" + port() + "/";
-    }
+    public String baseUrl() { return "http://127.0.0.1:" + port() + "/"; }
 
     public String urlFor(String relativePath) {
         StringBuilder url = new StringBuilder(baseUrl());
@@ -115,9 +113,9 @@ public final class ContentServer implements AutoCloseable {
             }
             for (byte b : segments[i].getBytes(StandardCharsets.UTF_8)) {
                 int c = b & 0xff;
-                if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                        || c == '-' || c == '_' || c == '.' || c == '~') {
-                    url.append((char) c);
+                if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '-' || c == '_' || c == '.' || c == '~') {
+                    url.append((char)c);
                 } else {
                     url.append(String.format("%%%02X", c));
                 }
@@ -126,9 +124,7 @@ public final class ContentServer implements AutoCloseable {
         return url.toString();
     }
 
-    public List<Request> requests() {
-        return new ArrayList<>(m_requests);
-    }
+    public List<Request> requests() { return new ArrayList<>(m_requests); }
 
     public void pauseAfter(long bytes) {
         synchronized (m_gate) {
@@ -137,9 +133,7 @@ public final class ContentServer implements AutoCloseable {
         }
     }
 
-    public void resume() {
-        pauseAfter(-1);
-    }
+    public void resume() { pauseAfter(-1); }
 
     public void stop() {
         if (m_stopped) {
@@ -175,13 +169,13 @@ public final class ContentServer implements AutoCloseable {
         } finally {
             String query = exchange.getRequestURI().getRawQuery();
             m_requests.add(new Request(method, query != null ? rawPath + "?" + query : rawPath,
-                    range, ifRange, status));
+                                       range, ifRange, status));
             exchange.close();
         }
     }
 
     private int respond(HttpExchange exchange, String method, String rawPath, String range,
-            String ifRange) throws IOException {
+                        String ifRange) throws IOException {
         Headers out = exchange.getResponseHeaders();
         boolean head = method.equals("HEAD");
         if (!head && !method.equals("GET")) {
@@ -205,7 +199,7 @@ public final class ContentServer implements AutoCloseable {
         long modified = attributes.lastModifiedTime().toMillis();
         String etag = "\"" + Long.toHexString(size) + "-" + Long.toHexString(modified) + "\"";
         String lastModified = HTTP_DATE.format(
-                ZonedDateTime.ofInstant(Instant.ofEpochMilli(modified), ZoneOffset.UTC));
+            ZonedDateTime.ofInstant(Instant.ofEpochMilli(modified), ZoneOffset.UTC));
         out.set("Accept-Ranges", "bytes");
         out.set("ETag", etag);
         out.set("Last-Modified", lastModified);
@@ -239,7 +233,7 @@ public final class ContentServer implements AutoCloseable {
         }
         exchange.sendResponseHeaders(status, length);
         try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ);
-                OutputStream body = exchange.getResponseBody()) {
+             OutputStream body = exchange.getResponseBody()) {
             byte[] chunk = new byte[CHUNK];
             ByteBuffer buffer = ByteBuffer.wrap(chunk);
             long position = start;
@@ -250,10 +244,10 @@ public final class ContentServer implements AutoCloseable {
                     throw new IOException("server stopped");
                 }
                 buffer.clear();
-                buffer.limit((int) Math.min(CHUNK, end - position));
+                buffer.limit((int)Math.min(CHUNK, end - position));
                 long limit = pauseLimit();
                 if (limit >= 0 && limit > sent && limit - sent < buffer.limit()) {
-                    buffer.limit((int) (limit - sent));
+                    buffer.limit((int)(limit - sent));
                 }
                 int read = channel.read(buffer, position);
                 if (read <= 0) {
@@ -303,9 +297,9 @@ public final class ContentServer implements AutoCloseable {
         String[] segments = rawPath.substring(1).split("/", -1);
         for (String raw : segments) {
             String segment = percentDecode(raw);
-            if (segment == null || segment.isEmpty() || segment.equals(".")
-                    || segment.equals("..") || segment.indexOf('/') >= 0
-                    || segment.indexOf('\\') >= 0 || segment.indexOf('\0') >= 0) {
+            if (segment == null || segment.isEmpty() || segment.equals(".") ||
+                segment.equals("..") || segment.indexOf('/') >= 0 || segment.indexOf('\\') >= 0 ||
+                segment.indexOf('\0') >= 0) {
                 return null;
             }
             path = path.resolve(segment);
@@ -340,7 +334,7 @@ public final class ContentServer implements AutoCloseable {
                 if (high < 0 || low < 0) {
                     return null;
                 }
-                bytes[n++] = (byte) (high * 16 + low);
+                bytes[n++] = (byte)(high * 16 + low);
                 i += 2;
             } else {
                 for (byte b : String.valueOf(c).getBytes(StandardCharsets.UTF_8)) {

@@ -41,7 +41,7 @@ public final class DialogQueue {
     public enum Kind { MESSAGE, INPUT }
 
     public record Dialog(int sequence, int dialogId, Kind kind, String title, String message,
-            List<String> buttons) {}
+                         List<String> buttons) {}
 
     public record Toast(String text, long shownAtMillis) {}
 
@@ -67,13 +67,9 @@ public final class DialogQueue {
         m_listener = listener;
     }
 
-    public synchronized void reset() {
-        m_buttons.clear();
-    }
+    public synchronized void reset() { m_buttons.clear(); }
 
-    public synchronized void addButton(String text) {
-        m_buttons.add(text != null ? text : "");
-    }
+    public synchronized void addButton(String text) { m_buttons.add(text != null ? text : ""); }
 
     public void showMessageBox(String title, String message, int sequence, int dialogId) {
         show(Kind.MESSAGE, title, message, sequence, dialogId);
@@ -83,9 +79,7 @@ public final class DialogQueue {
         show(Kind.INPUT, title, message, sequence, dialogId);
     }
 
-    public synchronized List<Dialog> pending() {
-        return new ArrayList<>(m_pending.values());
-    }
+    public synchronized List<Dialog> pending() { return new ArrayList<>(m_pending.values()); }
 
     public synchronized Optional<Dialog> current() {
         return m_pending.values().stream().findFirst();
@@ -137,14 +131,13 @@ public final class DialogQueue {
         return taken;
     }
 
-    public void setChangeListener(Runnable listener) {
-        m_changed = listener;
-    }
+    public void setChangeListener(Runnable listener) { m_changed = listener; }
 
     private void show(Kind kind, String title, String message, int sequence, int dialogId) {
         synchronized (this) {
-            m_pending.put(sequence, new Dialog(sequence, dialogId, kind, title != null ? title : "",
-                    message != null ? message : "", List.copyOf(m_buttons)));
+            m_pending.put(sequence,
+                          new Dialog(sequence, dialogId, kind, title != null ? title : "",
+                                     message != null ? message : "", List.copyOf(m_buttons)));
         }
         changed();
     }

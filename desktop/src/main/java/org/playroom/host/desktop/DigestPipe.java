@@ -42,7 +42,7 @@ final class DigestPipe implements AutoCloseable {
     private boolean m_ended;
 
     DigestPipe(MessageDigest md5, FileChannel channel, Executor executor, int buffers,
-            int bufferSize) {
+               int bufferSize) {
         m_md5 = md5;
         m_channel = channel;
         m_executor = executor;
@@ -55,9 +55,7 @@ final class DigestPipe implements AutoCloseable {
     }
 
     /** A free buffer; waits while all of them are being hashed. */
-    byte[] take() throws InterruptedException {
-        return m_free.take();
-    }
+    byte[] take() throws InterruptedException { return m_free.take(); }
 
     /** Hands over a filled buffer (its first {@code length} bytes) for hashing. */
     void submit(byte[] buffer, int length) throws InterruptedException {
@@ -67,8 +65,8 @@ final class DigestPipe implements AutoCloseable {
     /** Waits until every submitted chunk is hashed and no flush runs; throws when one failed. */
     void finish() throws IOException, InterruptedException {
         end();
-        if (!m_digested.await(WAIT_SECONDS, TimeUnit.SECONDS)
-                || !m_flush.tryAcquire(WAIT_SECONDS, TimeUnit.SECONDS)) {
+        if (!m_digested.await(WAIT_SECONDS, TimeUnit.SECONDS) ||
+            !m_flush.tryAcquire(WAIT_SECONDS, TimeUnit.SECONDS)) {
             throw new IOException("hashing or flushing did not finish");
         }
         m_flush.release();

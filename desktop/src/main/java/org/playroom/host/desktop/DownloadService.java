@@ -190,8 +190,10 @@ public final class DownloadService implements AutoCloseable {
         return true;
     }
 
-    /** Cancels a running download of the address and deletes its file, record and part.
-     * True when a complete file was deleted. */
+    /**
+     * Cancels a running download of the address and deletes its file, record and part.
+     * True when a complete file was deleted.
+     */
     public boolean delete(String address) {
         Path target = pathOf(address);
         if (target == null) {
@@ -246,9 +248,7 @@ public final class DownloadService implements AutoCloseable {
         }
     }
 
-    public boolean checkFreeSpace(long bytes) {
-        return freeSpace() >= bytes;
-    }
+    public boolean checkFreeSpace(long bytes) { return freeSpace() >= bytes; }
 
     public void setProgressPerSecond(int perSecond) {
         int clamped = Math.max(1, Math.min(10, perSecond));
@@ -259,9 +259,7 @@ public final class DownloadService implements AutoCloseable {
         m_stallNanos = Math.max(TimeUnit.MILLISECONDS.toNanos(100), timeout.toNanos());
     }
 
-    public synchronized boolean isRunning(String address) {
-        return m_running.containsKey(address);
-    }
+    public synchronized boolean isRunning(String address) { return m_running.containsKey(address); }
 
     public Optional<String> recordedDigest(Path file) {
         Path absolute = file.toAbsolutePath().normalize();
@@ -272,9 +270,7 @@ public final class DownloadService implements AutoCloseable {
     }
 
     /** The download folder. */
-    public Path folder() {
-        return m_folder;
-    }
+    public Path folder() { return m_folder; }
 
     @Override
     public void close() {
@@ -292,9 +288,7 @@ public final class DownloadService implements AutoCloseable {
     }
 
     /** The local file of an address, or null for an address this service does not fetch. */
-    Path pathOf(String address) {
-        return AddressNames.fileFor(m_folder, address);
-    }
+    Path pathOf(String address) { return AddressNames.fileFor(m_folder, address); }
 
     private static Path partOf(Path target) {
         return target.resolveSibling(target.getFileName() + PART);
@@ -304,9 +298,9 @@ public final class DownloadService implements AutoCloseable {
         try (DirectoryStream<Path> entries = Files.newDirectoryStream(m_folder)) {
             for (Path entry : entries) {
                 String name = entry.getFileName().toString();
-                boolean orphanRecord = name.endsWith(Md5.RECORD_SUFFIX)
-                        && !Files.exists(entry.resolveSibling(
-                                name.substring(0, name.length() - Md5.RECORD_SUFFIX.length())));
+                boolean orphanRecord = name.endsWith(Md5.RECORD_SUFFIX) &&
+                                       !Files.exists(entry.resolveSibling(name.substring(
+                                           0, name.length() - Md5.RECORD_SUFFIX.length())));
                 if (name.endsWith(PART) || name.endsWith(AtomicFiles.TEMP_SUFFIX) || orphanRecord) {
                     Files.deleteIfExists(entry);
                 }
@@ -400,8 +394,8 @@ public final class DownloadService implements AutoCloseable {
                 state = fetch();
             } catch (End end) {
                 state = m_abortState != 0 ? m_abortState : end.state;
-                ServiceLog.warn(TAG, m_address + " ended with state " + state + ": "
-                        + end.getMessage());
+                ServiceLog.warn(TAG,
+                                m_address + " ended with state " + state + ": " + end.getMessage());
             } finally {
                 synchronized (this) {
                     m_thread = null;
@@ -455,8 +449,8 @@ public final class DownloadService implements AutoCloseable {
             }
             long length = response.headers().firstValueAsLong("Content-Length").orElse(-1);
             if (status == 206) {
-                long[] range = contentRange(response.headers().firstValue("Content-Range")
-                                                    .orElse(""));
+                long[] range =
+                    contentRange(response.headers().firstValue("Content-Range").orElse(""));
                 boolean continues = offset > 0 && range != null && range[0] == offset;
                 if (!continues && offset == 0) {
                     closeQuietly(response.body());
@@ -516,7 +510,7 @@ public final class DownloadService implements AutoCloseable {
                 long remaining = length;
                 while (remaining > 0) {
                     buffer.clear();
-                    buffer.limit((int) Math.min(BUFFER, remaining));
+                    buffer.limit((int)Math.min(BUFFER, remaining));
                     int read = channel.read(buffer);
                     if (read < 0) {
                         throw new IOException("part shrank");
@@ -543,7 +537,7 @@ public final class DownloadService implements AutoCloseable {
             m_lastActivity = System.nanoTime();
             try {
                 HttpResponse<InputStream> response =
-                        m_client.send(builder.build(), HttpResponse.BodyHandlers.ofInputStream());
+                    m_client.send(builder.build(), HttpResponse.BodyHandlers.ofInputStream());
                 m_body = response.body();
                 if (m_abortState != 0) {
                     closeQuietly(response.body());
@@ -560,10 +554,11 @@ public final class DownloadService implements AutoCloseable {
         }
 
         private void remember(HttpResponse<?> response) {
-            String validator = response.headers().firstValue("ETag")
-                                       .filter(tag -> !tag.startsWith("W/"))
-                                       .orElse(response.headers().firstValue("Last-Modified")
-                                                       .orElse(null));
+            String validator =
+                response.headers()
+                    .firstValue("ETag")
+                    .filter(tag -> !tag.startsWith("W/"))
+                    .orElse(response.headers().firstValue("Last-Modified").orElse(null));
             synchronized (DownloadService.this) {
                 if (validator != null) {
                     m_validators.put(m_address, validator);
@@ -574,14 +569,13 @@ public final class DownloadService implements AutoCloseable {
         }
 
         private void receive(InputStream body, long offset, long length, MessageDigest md5)
-                throws End {
+            throws End {
             long expectedEnd = length >= 0 ? offset + length : -1;
             m_reached = offset;
             try (InputStream in = body;
-                    FileChannel out = FileChannel.open(m_part, StandardOpenOption.CREATE,
-                            StandardOpenOption.WRITE);
-                    DigestPipe digests = new DigestPipe(md5, out, m_workers, PIPE_BUFFERS,
-                            BUFFER)) {
+                 FileChannel out =
+                     FileChannel.open(m_part, StandardOpenOption.CREATE, StandardOpenOption.WRITE);
+                 DigestPipe digests = new DigestPipe(md5, out, m_workers, PIPE_BUFFERS, BUFFER)) {
                 out.truncate(offset);
                 out.position(offset);
                 postProgress(true);
@@ -606,8 +600,8 @@ public final class DownloadService implements AutoCloseable {
                     postProgress(false);
                 }
                 if (expectedEnd >= 0 && m_reached != expectedEnd) {
-                    throw new End(NETWORK_FAILURE, "body ended at " + m_reached + " of "
-                            + expectedEnd);
+                    throw new End(NETWORK_FAILURE,
+                                  "body ended at " + m_reached + " of " + expectedEnd);
                 }
                 digests.finish();
                 out.force(true);
@@ -618,8 +612,8 @@ public final class DownloadService implements AutoCloseable {
                 throw end;
             } catch (IOException failure) {
                 checkAborted();
-                boolean local = failure instanceof java.nio.file.FileSystemException
-                        || failure instanceof java.nio.channels.ClosedChannelException;
+                boolean local = failure instanceof java.nio.file.FileSystemException ||
+                                failure instanceof java.nio.channels.ClosedChannelException;
                 throw new End(local ? FAILURE : NETWORK_FAILURE, failure.toString());
             } finally {
                 m_body = null;
@@ -630,7 +624,7 @@ public final class DownloadService implements AutoCloseable {
             checkAborted();
             try {
                 Files.move(m_part, m_target, StandardCopyOption.ATOMIC_MOVE,
-                        StandardCopyOption.REPLACE_EXISTING);
+                           StandardCopyOption.REPLACE_EXISTING);
                 AtomicFiles.syncDirectory(m_folder);
                 Md5.writeRecord(m_target, Md5.hex(md5.digest()));
             } catch (IOException failure) {

@@ -42,9 +42,7 @@ public final class EventLog {
     private final Supplier<Instant> m_clock;
     private final Map<String, String> m_args = new LinkedHashMap<>();
 
-    public EventLog(Path file) {
-        this(file, Instant::now);
-    }
+    public EventLog(Path file) { this(file, Instant::now); }
 
     public EventLog(Path file, Supplier<Instant> clock) {
         m_file = file.toAbsolutePath();
@@ -87,8 +85,9 @@ public final class EventLog {
         byte[] bytes = (Json.write(line) + "\n").getBytes(StandardCharsets.UTF_8);
         try {
             Files.createDirectories(m_file.getParent());
-            try (FileChannel channel = FileChannel.open(m_file, StandardOpenOption.CREATE,
-                    StandardOpenOption.WRITE, StandardOpenOption.APPEND)) {
+            try (FileChannel channel =
+                     FileChannel.open(m_file, StandardOpenOption.CREATE, StandardOpenOption.WRITE,
+                                      StandardOpenOption.APPEND)) {
                 ByteBuffer buffer = ByteBuffer.wrap(bytes);
                 while (buffer.hasRemaining()) {
                     channel.write(buffer);
@@ -117,7 +116,7 @@ public final class EventLog {
                 Object value = Json.parse(text);
                 if (value instanceof Map) {
                     @SuppressWarnings("unchecked")
-                    Map<String, Object> event = (Map<String, Object>) value;
+                    Map<String, Object> event = (Map<String, Object>)value;
                     events.add(event);
                 }
             } catch (IllegalArgumentException notJson) {

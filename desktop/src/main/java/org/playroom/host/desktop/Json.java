@@ -18,8 +18,19 @@ public final class Json {
     private Json() {}
 
     /** Parses one JSON value; throws IllegalArgumentException when the text is not JSON. */
-    public static Object parse(String text) {
-        Reader reader = new Reader(text);
+    public static Object parse(String text) { return parse(text, false); }
+
+    /**
+     * Like {@link #parse}, but also allows comments ("// ..." to the end of the line and
+     * "/* ... *&#47;") wherever white space may stand, as the configuration document may.
+     */
+    public static Object parseWithComments(String text) { return parse(text, true); }
+
+    private static Object parse(String text, boolean comments) {
+        if (text == null) {
+            throw new IllegalArgumentException("JSON: no text");
+        }
+        Reader reader = new Reader(text, comments);
         reader.skipSpace();
         Object value = reader.value(0);
         reader.skipSpace();
@@ -43,18 +54,20 @@ public final class Json {
         return out.toString();
     }
 
-    /** Member {@code name} of {@code object} as text: strings as they are, numbers and booleans
-     * in JSON form, "" when it is absent, null or not an object. */
+    /**
+     * Member {@code name} of {@code object} as text: strings as they are, numbers and booleans
+     * in JSON form, "" when it is absent, null or not an object.
+     */
     public static String memberText(Object object, String name) {
         if (!(object instanceof Map)) {
             return "";
         }
-        Object member = ((Map<?, ?>) object).get(name);
+        Object member = ((Map<?, ?>)object).get(name);
         if (member == null) {
             return "";
         }
         if (member instanceof String) {
-            return (String) member;
+            return (String)member;
         }
         return write(member);
     }
@@ -63,22 +76,22 @@ public final class Json {
         if (value == null) {
             out.append("null");
         } else if (value instanceof String) {
-            quote(out, (String) value);
+            quote(out, (String)value);
         } else if (value instanceof Boolean) {
             out.append(value.toString());
         } else if (value instanceof Double || value instanceof Float) {
-            double number = ((Number) value).doubleValue();
+            double number = ((Number)value).doubleValue();
             if (Double.isNaN(number) || Double.isInfinite(number)) {
                 out.append("null");
             } else if (number == Math.rint(number) && Math.abs(number) < 1e15) {
-                out.append((long) number);
+                out.append((long)number);
             } else {
                 out.append(number);
             }
         } else if (value instanceof Number) {
-            out.append(((Number) value).longValue());
+            out.append(((Number)value).longValue());
         } else if (value instanceof Map) {
-            Map<?, ?> map = (Map<?, ?>) value;
+            Map<?, ?> map = (Map<?, ?>)value;
             out.append('{');
             boolean first = true;
             for (Map.Entry<?, ?> entry : map.entrySet()) {
@@ -96,7 +109,7 @@ public final class Json {
             }
             out.append('}');
         } else if (value instanceof List) {
-            List<?> list = (List<?>) value;
+            List<?> list = (List<?>)value;
             out.append('[');
             for (int i = 0; i < list.size(); ++i) {
                 if (i > 0) {
@@ -129,16 +142,30 @@ public final class Json {
         for (int i = 0; i < text.length(); ++i) {
             char c = text.charAt(i);
             switch (c) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
             default:
                 if (c < 0x20 || c == 0x2028 || c == 0x2029) {
-                    out.append(String.format("\\u%04x", (int) c));
+                    out.append(String.format("\\u%04x", (int)c));
                 } else {
                     out.append(c);
                 }
@@ -150,10 +177,12 @@ public final class Json {
     private static final class Reader {
         private static final int MAX_DEPTH = 256;
         final String text;
+        final boolean comments;
         int pos;
 
-        Reader(String text) {
+        Reader(String text, boolean comments) {
             this.text = text;
+            this.comments = comments;
         }
 
         IllegalArgumentException error(String what) {
@@ -163,10 +192,20 @@ public final class Json {
         void skipSpace() {
             while (pos < text.length()) {
                 char c = text.charAt(pos);
-                if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+                if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+                    ++pos;
+                } else if (comments && text.startsWith("//", pos)) {
+                    int end = text.indexOf('\n', pos);
+                    pos = end < 0 ? text.length() : end + 1;
+                } else if (comments && text.startsWith("/*", pos)) {
+                    int end = text.indexOf("*/", pos + 2);
+                    if (end < 0) {
+                        throw error("unterminated comment");
+                    }
+                    pos = end + 2;
+                } else {
                     return;
                 }
-                ++pos;
             }
         }
 
@@ -179,14 +218,20 @@ public final class Json {
             }
             char c = text.charAt(pos);
             switch (c) {
-            case '{': return object(depth);
-            case '[': return array(depth);
-            case '"': return string();
-            case 't': return literal("true", Boolean.TRUE);
-            case 'f': return literal("false", Boolean.FALSE);
-            case 'n': return literal("null", null);
+            case '{':
+                return object(depth);
+            case '[':
+                return array(depth);
+            case '"':
+                return string();
+            case 't':
+                return literal("true", Boolean.TRUE);
+            case 'f':
+                return literal("false", Boolean.FALSE);
+            case 'n':
+                return literal("null", null);
             default:
-                if (c == '-' || (c >= '0' && c <= '9')) {
+                if (c == '-' || isDigit(c)) {
                     return number();
                 }
                 throw error("unexpected character '" + c + "'");
@@ -280,20 +325,36 @@ public final class Json {
                 }
                 char e = text.charAt(pos++);
                 switch (e) {
-                case '"': out.append('"'); break;
-                case '\\': out.append('\\'); break;
-                case '/': out.append('/'); break;
-                case 'b': out.append('\b'); break;
-                case 'f': out.append('\f'); break;
-                case 'n': out.append('\n'); break;
-                case 'r': out.append('\r'); break;
-                case 't': out.append('\t'); break;
+                case '"':
+                    out.append('"');
+                    break;
+                case '\\':
+                    out.append('\\');
+                    break;
+                case '/':
+                    out.append('/');
+                    break;
+                case 'b':
+                    out.append('\b');
+                    break;
+                case 'f':
+                    out.append('\f');
+                    break;
+                case 'n':
+                    out.append('\n');
+                    break;
+                case 'r':
+                    out.append('\r');
+                    break;
+                case 't':
+                    out.append('\t');
+                    break;
                 case 'u':
                     if (pos + 4 > text.length()) {
                         throw error("short \\u escape");
                     }
                     try {
-                        out.append((char) Integer.parseInt(text.substring(pos, pos + 4), 16));
+                        out.append((char)Integer.parseInt(text.substring(pos, pos + 4), 16));
                     } catch (NumberFormatException ex) {
                         throw error("bad \\u escape");
                     }
@@ -305,16 +366,18 @@ public final class Json {
             }
         }
 
+        static boolean isDigit(char c) { return c >= '0' && c <= '9'; }
+
         Object number() {
             int start = pos;
             if (text.charAt(pos) == '-') {
                 ++pos;
             }
             int digits = pos;
-            while (pos < text.length() && Character.isDigit(text.charAt(pos))) {
+            while (pos < text.length() && isDigit(text.charAt(pos))) {
                 ++pos;
             }
-            if (pos == digits) {
+            if (pos == digits || (text.charAt(digits) == '0' && pos - digits > 1)) {
                 throw error("bad number");
             }
             boolean integral = true;
@@ -322,7 +385,7 @@ public final class Json {
                 integral = false;
                 ++pos;
                 int fraction = pos;
-                while (pos < text.length() && Character.isDigit(text.charAt(pos))) {
+                while (pos < text.length() && isDigit(text.charAt(pos))) {
                     ++pos;
                 }
                 if (pos == fraction) {
@@ -336,7 +399,7 @@ public final class Json {
                     ++pos;
                 }
                 int exponent = pos;
-                while (pos < text.length() && Character.isDigit(text.charAt(pos))) {
+                while (pos < text.length() && isDigit(text.charAt(pos))) {
                     ++pos;
                 }
                 if (pos == exponent) {

@@ -42,7 +42,7 @@ import java.util.Map;
  */
 public final class LocalNotifications {
     public record Notification(String key, String fireTime, String message, int extraNumber,
-            String extraText) {
+                               String extraText) {
         public Notification {
             fireTime = fireTime != null ? fireTime : "";
             message = message != null ? message : "";
@@ -52,7 +52,7 @@ public final class LocalNotifications {
 
     private static final String TAG = "LocalNotifications";
     private static final Comparator<Notification> ORDER =
-            Comparator.comparing(Notification::fireTime).thenComparing(Notification::key);
+        Comparator.comparing(Notification::fireTime).thenComparing(Notification::key);
 
     private final Path m_file;
     private final Map<String, Notification> m_items = new LinkedHashMap<>();
@@ -117,8 +117,8 @@ public final class LocalNotifications {
         Map<String, Object> document = new LinkedHashMap<>();
         document.put("notifications", items);
         try {
-            AtomicFiles.replace(m_file,
-                    (Json.writePretty(document) + "\n").getBytes(StandardCharsets.UTF_8));
+            AtomicFiles.replace(
+                m_file, (Json.writePretty(document) + "\n").getBytes(StandardCharsets.UTF_8));
             return true;
         } catch (IOException failure) {
             ServiceLog.warn(TAG, "cannot write " + m_file + ": " + failure);
@@ -138,27 +138,28 @@ public final class LocalNotifications {
         }
         try {
             Object document = Json.parse(text);
-            Object items = document instanceof Map ? ((Map<?, ?>) document).get("notifications")
-                                                   : null;
+            Object items =
+                document instanceof Map ? ((Map<?, ?>)document).get("notifications") : null;
             if (!(items instanceof List)) {
                 throw new IllegalArgumentException("no notifications list");
             }
-            for (Object item : (List<?>) items) {
-                if (!(item instanceof Map) || !(((Map<?, ?>) item).get("key") instanceof String)) {
+            for (Object item : (List<?>)items) {
+                if (!(item instanceof Map) || !(((Map<?, ?>)item).get("key") instanceof String)) {
                     throw new IllegalArgumentException("a reminder without a key");
                 }
-                Object number = ((Map<?, ?>) item).get("extraNumber");
-                Notification notification = new Notification(Json.memberText(item, "key"),
-                        Json.memberText(item, "fireTime"), Json.memberText(item, "message"),
-                        number instanceof Number ? ((Number) number).intValue() : 0,
-                        Json.memberText(item, "extraText"));
+                Object number = ((Map<?, ?>)item).get("extraNumber");
+                Notification notification = new Notification(
+                    Json.memberText(item, "key"), Json.memberText(item, "fireTime"),
+                    Json.memberText(item, "message"),
+                    number instanceof Number ? ((Number)number).intValue() : 0,
+                    Json.memberText(item, "extraText"));
                 m_items.put(notification.key(), notification);
             }
         } catch (IllegalArgumentException damaged) {
             m_items.clear();
             Path aside = m_file.resolveSibling(m_file.getFileName() + ".corrupt");
-            ServiceLog.warn(TAG, m_file + " is damaged (" + damaged.getMessage()
-                    + "); kept as " + aside);
+            ServiceLog.warn(TAG, m_file + " is damaged (" + damaged.getMessage() + "); kept as " +
+                                     aside);
             try {
                 Files.move(m_file, aside, java.nio.file.StandardCopyOption.REPLACE_EXISTING);
             } catch (IOException failure) {

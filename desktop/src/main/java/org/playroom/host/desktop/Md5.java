@@ -40,9 +40,7 @@ public final class Md5 {
 
     private final DownloadService m_downloads;
 
-    public Md5(DownloadService downloads) {
-        m_downloads = downloads;
-    }
+    public Md5(DownloadService downloads) { m_downloads = downloads; }
 
     public String calcMD5(String path) {
         if (path == null || path.isEmpty()) {
@@ -102,8 +100,8 @@ public final class Md5 {
     /** Writes the digest record of {@code file} (its current size and modification time). */
     static void writeRecord(Path file, String digest) throws IOException {
         BasicFileAttributes attributes = Files.readAttributes(file, BasicFileAttributes.class);
-        String line = digest + " " + attributes.size() + " "
-                + attributes.lastModifiedTime().toMillis() + "\n";
+        String line = digest + " " + attributes.size() + " " +
+                      attributes.lastModifiedTime().toMillis() + "\n";
         AtomicFiles.replace(recordOf(file), line.getBytes(StandardCharsets.UTF_8));
     }
 
@@ -115,10 +113,9 @@ public final class Md5 {
             if (fields.length != 3 || !fields[0].matches("[0-9a-f]{32}")) {
                 return Optional.empty();
             }
-            BasicFileAttributes attributes =
-                    Files.readAttributes(file, BasicFileAttributes.class);
-            if (attributes.isRegularFile() && attributes.size() == Long.parseLong(fields[1])
-                    && attributes.lastModifiedTime().toMillis() == Long.parseLong(fields[2])) {
+            BasicFileAttributes attributes = Files.readAttributes(file, BasicFileAttributes.class);
+            if (attributes.isRegularFile() && attributes.size() == Long.parseLong(fields[1]) &&
+                attributes.lastModifiedTime().toMillis() == Long.parseLong(fields[2])) {
                 return Optional.of(fields[0]);
             }
         } catch (NoSuchFileException missing) {

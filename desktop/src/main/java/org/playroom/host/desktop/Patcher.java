@@ -43,12 +43,12 @@ import java.util.concurrent.TimeUnit;
  * </pre>
  *
  * <p>A run: (1) GET the configuration address, with "cmsid" and "marketid" added as query
- * parameters when they are given; a 200 answer whose body is a JSON object becomes the
- * candidate. Anything else (no network, an error status, a body that is not a JSON object)
- * makes the run offline: the candidate is the last good document kept in
+ * parameters when they are given; a 200 answer whose body is a JSON object (comments allowed)
+ * becomes the candidate. Anything else (no network, an error status, a body that is not a JSON
+ * object) makes the run offline: the candidate is the last good document kept in
  * "&lt;folder&gt;/config.json". On the first run of this instance with no kept document
- * at all, onFirstTimeAppInstall is posted first. (2) onCheckToBeUpdatedFile(candidate) is posted; its
- * answer is a JSON array of file descriptors, each an object with at least "url" (http or
+ * at all, onFirstTimeAppInstall is posted first. (2) onCheckToBeUpdatedFile(candidate) is posted;
+ * its answer is a JSON array of file descriptors, each an object with at least "url" (http or
  * https) and optionally "md5" or "checksum" (hex). (3) Online, each named file that is not
  * already kept with that checksum is fetched (at most 32 MiB) and written atomically to
  * "&lt;folder&gt;/files/&lt;32 hex digits of the address's SHA-256&gt;[.ext]"; a file whose bytes
@@ -141,18 +141,14 @@ public final class Patcher implements AutoCloseable {
         return true;
     }
 
-    public String getListConfig() {
-        return m_document;
-    }
+    public String getListConfig() { return m_document; }
 
     public String getPatchFilePath(String address) {
         Path file = fileOf(address);
         return file != null && Files.isRegularFile(file) ? file.toString() : "";
     }
 
-    public boolean isPatchFileExist(String address) {
-        return !getPatchFilePath(address).isEmpty();
-    }
+    public boolean isPatchFileExist(String address) { return !getPatchFilePath(address).isEmpty(); }
 
     public String getTextDataFromUrl(String address) {
         String path = getPatchFilePath(address);
@@ -170,17 +166,15 @@ public final class Patcher implements AutoCloseable {
         m_withoutVersionInfo = withoutVersionInfo;
     }
 
-    public void setEventPopups(EventPopups popups) {
-        m_eventPopups = popups;
-    }
+    public void setEventPopups(EventPopups popups) { m_eventPopups = popups; }
 
     public void showEvents() {
         List<Object> events = Collections.emptyList();
         try {
-            Object document = m_document.isEmpty() ? null : Json.parse(m_document);
-            Object member = document instanceof Map ? ((Map<?, ?>) document).get("events") : null;
+            Object document = m_document.isEmpty() ? null : Json.parseWithComments(m_document);
+            Object member = document instanceof Map ? ((Map<?, ?>)document).get("events") : null;
             if (member instanceof List) {
-                events = new ArrayList<>((List<?>) member);
+                events = new ArrayList<>((List<?>)member);
             }
         } catch (IllegalArgumentException notJson) {
             // no events
@@ -193,9 +187,7 @@ public final class Patcher implements AutoCloseable {
         popups.show(events, () -> m_post.post(() -> m_handler.onEventPopupClosed(true)));
     }
 
-    public synchronized boolean isRunning() {
-        return m_running;
-    }
+    public synchronized boolean isRunning() { return m_running; }
 
     @Override
     public void close() {
@@ -208,9 +200,7 @@ public final class Patcher implements AutoCloseable {
         }
     }
 
-    private synchronized void finishRun() {
-        m_running = false;
-    }
+    private synchronized void finishRun() { m_running = false; }
 
     private void fetchDocument(String cmsId, String marketId) {
         String kept = readKept();
@@ -272,11 +262,11 @@ public final class Patcher implements AutoCloseable {
             return result;
         }
         try {
-            Object parsed = Json.parse(answer);
+            Object parsed = Json.parseWithComments(answer);
             if (parsed instanceof List) {
-                for (Object item : (List<?>) parsed) {
+                for (Object item : (List<?>)parsed) {
                     if (item instanceof Map && !Json.memberText(item, "url").isEmpty()) {
-                        result.add((Map<?, ?>) item);
+                        result.add((Map<?, ?>)item);
                     }
                 }
             }
@@ -299,16 +289,15 @@ public final class Patcher implements AutoCloseable {
         }
         checksum = checksum.trim().toLowerCase(Locale.ROOT);
         try {
-            if (!checksum.isEmpty() && Files.isRegularFile(file)
-                    && Md5.digestFile(file).equals(checksum)) {
+            if (!checksum.isEmpty() && Files.isRegularFile(file) &&
+                Md5.digestFile(file).equals(checksum)) {
                 return;
             }
             byte[] bytes = get(address, MAX_FILE);
             if (bytes == null) {
                 return;
             }
-            if (!checksum.isEmpty()
-                    && !Md5.hex(Md5.newDigest().digest(bytes)).equals(checksum)) {
+            if (!checksum.isEmpty() && !Md5.hex(Md5.newDigest().digest(bytes)).equals(checksum)) {
                 ServiceLog.warn(TAG, address + " does not match its checksum; kept the old copy");
                 return;
             }
@@ -325,13 +314,14 @@ public final class Patcher implements AutoCloseable {
         StringBuilder address = new StringBuilder(m_configAddress);
         char separator = m_configAddress.contains("?") ? '&' : '?';
         if (cmsId != null && !cmsId.isEmpty()) {
-            address.append(separator).append("cmsid=")
-                    .append(URLEncoder.encode(cmsId, StandardCharsets.UTF_8));
+            address.append(separator).append("cmsid=").append(
+                URLEncoder.encode(cmsId, StandardCharsets.UTF_8));
             separator = '&';
         }
         if (marketId != null && !marketId.isEmpty()) {
-            address.append(separator).append("marketid=")
-                    .append(URLEncoder.encode(marketId, StandardCharsets.UTF_8));
+            address.append(separator)
+                .append("marketid=")
+                .append(URLEncoder.encode(marketId, StandardCharsets.UTF_8));
         }
         byte[] bytes = get(address.toString(), MAX_DOCUMENT);
         if (bytes == null) {
@@ -339,7 +329,7 @@ public final class Patcher implements AutoCloseable {
         }
         String text = new String(bytes, StandardCharsets.UTF_8);
         try {
-            if (Json.parse(text) instanceof Map) {
+            if (Json.parseWithComments(text) instanceof Map) {
                 return text;
             }
         } catch (IllegalArgumentException notJson) {
@@ -353,15 +343,17 @@ public final class Patcher implements AutoCloseable {
     private byte[] get(String address, long limit) {
         try {
             HttpRequest request = HttpRequest.newBuilder(URI.create(address))
-                                          .timeout(Duration.ofSeconds(30)).GET().build();
+                                      .timeout(Duration.ofSeconds(30))
+                                      .GET()
+                                      .build();
             HttpResponse<InputStream> response =
-                    m_client.send(request, HttpResponse.BodyHandlers.ofInputStream());
+                m_client.send(request, HttpResponse.BodyHandlers.ofInputStream());
             try (InputStream body = response.body()) {
                 if (response.statusCode() != 200) {
                     ServiceLog.warn(TAG, address + ": HTTP " + response.statusCode());
                     return null;
                 }
-                byte[] bytes = body.readNBytes((int) limit + 1);
+                byte[] bytes = body.readNBytes((int)limit + 1);
                 if (bytes.length > limit) {
                     ServiceLog.warn(TAG, address + " is larger than " + limit + " bytes");
                     return null;
@@ -380,7 +372,7 @@ public final class Patcher implements AutoCloseable {
     private String readKept() {
         try {
             String text = new String(Files.readAllBytes(m_kept), StandardCharsets.UTF_8);
-            return Json.parse(text) instanceof Map ? text : null;
+            return Json.parseWithComments(text) instanceof Map ? text : null;
         } catch (NoSuchFileException missing) {
             return null;
         } catch (IOException | IllegalArgumentException damaged) {
@@ -390,7 +382,5 @@ public final class Patcher implements AutoCloseable {
     }
 
     /** Local file of a patched file's address; null for an address that is not http(s). */
-    Path fileOf(String address) {
-        return AddressNames.fileFor(m_files, address);
-    }
+    Path fileOf(String address) { return AddressNames.fileFor(m_files, address); }
 }

@@ -65,13 +65,16 @@ public final class PropertyStore {
     private static final String CHECKSUM = "checksum ";
 
     private enum Type {
-        INT('i'), LONG('l'), FLOAT('f'), DOUBLE('d'), BOOL('b'), STRING('s');
+        INT('i'),
+        LONG('l'),
+        FLOAT('f'),
+        DOUBLE('d'),
+        BOOL('b'),
+        STRING('s');
 
         final char code;
 
-        Type(char code) {
-            this.code = code;
-        }
+        Type(char code) { this.code = code; }
 
         static Type of(char code) {
             for (Type type : values()) {
@@ -109,8 +112,8 @@ public final class PropertyStore {
     public static Path defaultFile() {
         String dataHome = System.getenv("XDG_DATA_HOME");
         Path base = dataHome != null && !dataHome.isEmpty()
-                ? Paths.get(dataHome)
-                : Paths.get(System.getProperty("user.home"), ".local", "share");
+                        ? Paths.get(dataHome)
+                        : Paths.get(System.getProperty("user.home"), ".local", "share");
         return base.resolve("playroom").resolve("properties.txt");
     }
 
@@ -185,28 +188,20 @@ public final class PropertyStore {
         return write();
     }
 
-    public synchronized List<String> keys() {
-        return new ArrayList<>(m_values.keySet());
-    }
+    public synchronized List<String> keys() { return new ArrayList<>(m_values.keySet()); }
 
     /** Writes the store if a previous write failed; true when the disk holds the state. */
-    public synchronized boolean flush() {
-        return !m_dirty || write();
-    }
+    public synchronized boolean flush() { return !m_dirty || write(); }
 
     public synchronized List<Path> setAsideFiles() {
         return Collections.unmodifiableList(new ArrayList<>(m_setAside));
     }
 
     /** The file the store lives in. */
-    public Path file() {
-        return m_file;
-    }
+    public Path file() { return m_file; }
 
     /** Test hook: runs after the temporary file is on the disk, before the rename. */
-    synchronized void setBeforeRenameHook(AtomicFiles.BeforeRename hook) {
-        m_beforeRename = hook;
-    }
+    synchronized void setBeforeRenameHook(AtomicFiles.BeforeRename hook) { m_beforeRename = hook; }
 
     private String get(String key, Type type) {
         if (key == null) {
@@ -254,7 +249,7 @@ public final class PropertyStore {
             Files.copy(m_file, link, StandardCopyOption.REPLACE_EXISTING);
         }
         Files.move(link, m_backup, StandardCopyOption.REPLACE_EXISTING,
-                StandardCopyOption.ATOMIC_MOVE);
+                   StandardCopyOption.ATOMIC_MOVE);
     }
 
     private void load() {
@@ -328,7 +323,7 @@ public final class PropertyStore {
         CRC32 crc = new CRC32();
         crc.update(body);
         byte[] tail = (CHECKSUM + String.format("%08x", crc.getValue()) + "\n")
-                              .getBytes(StandardCharsets.UTF_8);
+                          .getBytes(StandardCharsets.UTF_8);
         byte[] all = new byte[body.length + tail.length];
         System.arraycopy(body, 0, all, 0, body.length);
         System.arraycopy(tail, 0, all, body.length, tail.length);
@@ -344,8 +339,8 @@ public final class PropertyStore {
         while (lastLine > 0 && bytes[lastLine - 1] != '\n') {
             --lastLine;
         }
-        String checksumLine = new String(bytes, lastLine, end - 1 - lastLine,
-                StandardCharsets.UTF_8);
+        String checksumLine =
+            new String(bytes, lastLine, end - 1 - lastLine, StandardCharsets.UTF_8);
         if (!checksumLine.startsWith(CHECKSUM)) {
             throw new IllegalArgumentException("no checksum line");
         }
@@ -362,9 +357,8 @@ public final class PropertyStore {
         Map<String, Value> values = new TreeMap<>();
         for (int i = 1; i < lines.length - 1; ++i) {
             String[] fields = lines[i].split("\t", -1);
-            Type type = fields.length == 3 && fields[0].length() == 1
-                    ? Type.of(fields[0].charAt(0))
-                    : null;
+            Type type =
+                fields.length == 3 && fields[0].length() == 1 ? Type.of(fields[0].charAt(0)) : null;
             if (type == null) {
                 throw new IllegalArgumentException("bad line " + (i + 1));
             }
@@ -379,16 +373,25 @@ public final class PropertyStore {
     private static void checkValue(Type type, String text, int line) {
         try {
             switch (type) {
-            case INT: Integer.parseInt(text); break;
-            case LONG: Long.parseLong(text); break;
-            case FLOAT: Float.parseFloat(text); break;
-            case DOUBLE: Double.parseDouble(text); break;
+            case INT:
+                Integer.parseInt(text);
+                break;
+            case LONG:
+                Long.parseLong(text);
+                break;
+            case FLOAT:
+                Float.parseFloat(text);
+                break;
+            case DOUBLE:
+                Double.parseDouble(text);
+                break;
             case BOOL:
                 if (!text.equals("true") && !text.equals("false")) {
                     throw new NumberFormatException(text);
                 }
                 break;
-            case STRING: break;
+            case STRING:
+                break;
             }
         } catch (NumberFormatException bad) {
             throw new IllegalArgumentException("bad value on line " + line);
@@ -399,11 +402,20 @@ public final class PropertyStore {
         for (int i = 0; i < text.length(); ++i) {
             char c = text.charAt(i);
             switch (c) {
-            case '\\': out.append("\\\\"); break;
-            case '\t': out.append("\\t"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            default: out.append(c);
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            default:
+                out.append(c);
             }
         }
     }
@@ -420,11 +432,20 @@ public final class PropertyStore {
                 throw new IllegalArgumentException("dangling escape");
             }
             switch (text.charAt(i)) {
-            case '\\': out.append('\\'); break;
-            case 't': out.append('\t'); break;
-            case 'n': out.append('\n'); break;
-            case 'r': out.append('\r'); break;
-            default: throw new IllegalArgumentException("bad escape");
+            case '\\':
+                out.append('\\');
+                break;
+            case 't':
+                out.append('\t');
+                break;
+            case 'n':
+                out.append('\n');
+                break;
+            case 'r':
+                out.append('\r');
+                break;
+            default:
+                throw new IllegalArgumentException("bad escape");
             }
         }
         return out.toString();

@@ -10,17 +10,15 @@ import java.util.function.BiConsumer;
  */
 public final class ServiceLog {
     private static volatile BiConsumer<String, String> s_sink =
-            (tag, message) -> System.err.println("W/" + tag + ": " + message);
+        (tag, message) -> System.err.println("W/" + tag + ": " + message);
 
     private ServiceLog() {}
 
     /** Replaces the sink (tag, message); null restores standard error. */
     public static void setSink(BiConsumer<String, String> sink) {
-        s_sink = sink != null ? sink
-                              : (tag, message) -> System.err.println("W/" + tag + ": " + message);
+        s_sink =
+            sink != null ? sink : (tag, message) -> System.err.println("W/" + tag + ": " + message);
     }
 
-    static void warn(String tag, String message) {
-        s_sink.accept(tag, message);
-    }
+    static void warn(String tag, String message) { s_sink.accept(tag, message); }
 }

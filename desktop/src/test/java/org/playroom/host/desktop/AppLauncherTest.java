@@ -12,8 +12,8 @@ import org.junit.Test;
 public class AppLauncherTest {
     private final List<String> m_opened = new ArrayList<>();
     private final AppLauncher m_launcher = new AppLauncher(
-            AppLauncher.parseInstalled("com.example.songs, com.example.draw;bad name,;rm -rf"),
-            url -> m_opened.add(url));
+        AppLauncher.parseInstalled("com.example.songs, com.example.draw;bad name,;rm -rf"),
+        url -> m_opened.add(url));
 
     @Test
     public void installedAppsComeFromTheSetting() {
@@ -32,10 +32,12 @@ public class AppLauncherTest {
     @Test
     public void storePagesAreBuiltAndOnlySafeUrlsAreOpened() {
         Object[][] installs = {
-            {"google", "com.example.songs", "https://play.google.com/store/apps/details?id=com.example.songs"},
+            {"google", "com.example.songs",
+             "https://play.google.com/store/apps/details?id=com.example.songs"},
             {"Apple", "123456", "https://apps.apple.com/app/id123456"},
             {"apple", "com.example", null},
-            {"amazon", "com.example.songs", "https://www.amazon.com/gp/mas/dl/android?p=com.example.songs"},
+            {"amazon", "com.example.songs",
+             "https://www.amazon.com/gp/mas/dl/android?p=com.example.songs"},
             {"onestore", "com.example.songs", "market://details?id=com.example.songs"},
             {"google", "x; rm -rf /", null},
             {"google", "a&b=c", null},
@@ -45,14 +47,22 @@ public class AppLauncherTest {
         for (Object[] c : installs) {
             m_opened.clear();
             String label = c[0] + "/" + c[1];
-            assertEquals(label, c[2] != null, m_launcher.installApp((String) c[0], (String) c[1],
-                    "", ""));
+            assertEquals(label, c[2] != null,
+                         m_launcher.installApp((String)c[0], (String)c[1], "", ""));
             assertEquals(label, c[2] != null ? Arrays.asList(c[2]) : Arrays.asList(), m_opened);
         }
-        String[] refused = {null, "", "file:///etc/passwd", "javascript:alert(1)",
-                "http://", "https://exa mple.com", "https://example.com/\n--flag",
-                "-e https://example.com", "market://details?id=a b", "market://search?q=x",
-                "https://user@example.com/", "ftp://example.com/"};
+        String[] refused = {null,
+                            "",
+                            "file:///etc/passwd",
+                            "javascript:alert(1)",
+                            "http://",
+                            "https://exa mple.com",
+                            "https://example.com/\n--flag",
+                            "-e https://example.com",
+                            "market://details?id=a b",
+                            "market://search?q=x",
+                            "https://user@example.com/",
+                            "ftp://example.com/"};
         m_opened.clear();
         for (String url : refused) {
             assertFalse(String.valueOf(url), m_launcher.openWebPage(url));

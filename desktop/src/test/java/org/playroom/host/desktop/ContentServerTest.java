@@ -33,9 +33,9 @@ public class ContentServerTest {
     @Rule public TemporaryFolder folder = new TemporaryFolder();
 
     private final HttpClient m_client = HttpClient.newBuilder()
-                                                .version(HttpClient.Version.HTTP_1_1)
-                                                .connectTimeout(Duration.ofSeconds(10))
-                                                .build();
+                                            .version(HttpClient.Version.HTTP_1_1)
+                                            .connectTimeout(Duration.ofSeconds(10))
+                                            .build();
     private Path m_content;
     private ContentServer m_server;
     private byte[] m_bytes;
@@ -48,9 +48,9 @@ public class ContentServerTest {
         Files.createDirectories(m_content.resolve("sub"));
         Files.write(m_content.resolve("sub").resolve("file.bin"), m_bytes);
         Files.write(folder.getRoot().toPath().resolve("secret.txt"),
-                "secret".getBytes(StandardCharsets.UTF_8));
+                    "secret".getBytes(StandardCharsets.UTF_8));
         Files.createSymbolicLink(m_content.resolve("link.txt"),
-                folder.getRoot().toPath().resolve("secret.txt"));
+                                 folder.getRoot().toPath().resolve("secret.txt"));
         m_server = ContentServer.start(m_content);
     }
 
@@ -60,8 +60,8 @@ public class ContentServerTest {
     }
 
     private HttpResponse<byte[]> get(String path, String... headers) throws Exception {
-        HttpRequest.Builder request = HttpRequest.newBuilder(URI.create(m_server.baseUrl()
-                + path)).timeout(Duration.ofSeconds(10));
+        HttpRequest.Builder request = HttpRequest.newBuilder(URI.create(m_server.baseUrl() + path))
+                                          .timeout(Duration.ofSeconds(10));
         for (int i = 0; i < headers.length; i += 2) {
             request.header(headers[i], headers[i + 1]);
         }
@@ -73,8 +73,8 @@ public class ContentServerTest {
         assertTrue(m_server.port() > 0);
         assertTrue(m_server.baseUrl().startsWith("http://127.0.0.1:"));
         InetAddress other = null;
-        for (InetAddress address : InetAddress.getAllByName(InetAddress.getLocalHost()
-                                                                    .getHostName())) {
+        for (InetAddress address :
+             InetAddress.getAllByName(InetAddress.getLocalHost().getHostName())) {
             if (!address.isLoopbackAddress()) {
                 other = address;
             }
@@ -117,15 +117,16 @@ public class ContentServerTest {
         };
         for (Object[] c : cases) {
             String label = c[0] + " / " + c[1];
-            HttpResponse<byte[]> response = c[0] == null ? get("sub/file.bin")
-                    : c[1] == null ? get("sub/file.bin", "Range", (String) c[0])
-                                   : get("sub/file.bin", "Range", (String) c[0], "If-Range",
-                                           (String) c[1]);
-            assertEquals(label, (int) c[2], response.statusCode());
-            assertArrayEquals(label, Arrays.copyOfRange(m_bytes, (int) c[3], (int) c[4]),
-                    response.body());
+            HttpResponse<byte[]> response =
+                c[0] == null ? get("sub/file.bin")
+                : c[1] == null
+                    ? get("sub/file.bin", "Range", (String)c[0])
+                    : get("sub/file.bin", "Range", (String)c[0], "If-Range", (String)c[1]);
+            assertEquals(label, (int)c[2], response.statusCode());
+            assertArrayEquals(label, Arrays.copyOfRange(m_bytes, (int)c[3], (int)c[4]),
+                              response.body());
             assertEquals(label, c[5] == null ? "" : c[5],
-                    response.headers().firstValue("Content-Range").orElse(""));
+                         response.headers().firstValue("Content-Range").orElse(""));
         }
         assertEquals(cases.length + 1, m_server.requests().size());
         assertEquals("bytes=0-9", m_server.requests().get(2).range());
@@ -133,19 +134,21 @@ public class ContentServerTest {
 
     @Test
     public void headAnswersTheHeadersWithoutABody() throws Exception {
-        HttpResponse<byte[]> response = m_client.send(
-                HttpRequest.newBuilder(URI.create(m_server.urlFor("sub/file.bin")))
-                        .method("HEAD", HttpRequest.BodyPublishers.noBody()).build(),
-                HttpResponse.BodyHandlers.ofByteArray());
+        HttpResponse<byte[]> response =
+            m_client.send(HttpRequest.newBuilder(URI.create(m_server.urlFor("sub/file.bin")))
+                              .method("HEAD", HttpRequest.BodyPublishers.noBody())
+                              .build(),
+                          HttpResponse.BodyHandlers.ofByteArray());
         assertEquals(200, response.statusCode());
         assertEquals(0, response.body().length);
         assertEquals("1000", response.headers().firstValue("Content-Length").orElse(""));
         assertTrue(response.headers().firstValue("ETag").isPresent());
 
-        HttpResponse<byte[]> post = m_client.send(
-                HttpRequest.newBuilder(URI.create(m_server.urlFor("sub/file.bin")))
-                        .POST(HttpRequest.BodyPublishers.ofString("x")).build(),
-                HttpResponse.BodyHandlers.ofByteArray());
+        HttpResponse<byte[]> post =
+            m_client.send(HttpRequest.newBuilder(URI.create(m_server.urlFor("sub/file.bin")))
+                              .POST(HttpRequest.BodyPublishers.ofString("x"))
+                              .build(),
+                          HttpResponse.BodyHandlers.ofByteArray());
         assertEquals(405, post.statusCode());
     }
 
@@ -169,7 +172,7 @@ public class ContentServerTest {
             {"/sub", 404},
         };
         for (Object[] c : cases) {
-            assertEquals((String) c[0], (int) c[1], rawStatus((String) c[0]));
+            assertEquals((String)c[0], (int)c[1], rawStatus((String)c[0]));
         }
         assertTrue(m_server.urlFor("a b/ü.zip").endsWith("/a%20b/%C3%BC.zip"));
     }
@@ -182,7 +185,8 @@ public class ContentServerTest {
         try (Socket socket = new Socket(InetAddress.getLoopbackAddress(), m_server.port())) {
             socket.setSoTimeout(10_000);
             OutputStream out = socket.getOutputStream();
-            out.write(("GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n").getBytes(StandardCharsets.UTF_8));
+            out.write(
+                ("GET /big.bin HTTP/1.1\r\nHost: x\r\n\r\n").getBytes(StandardCharsets.UTF_8));
             out.flush();
             InputStream in = socket.getInputStream();
             byte[] buffer = new byte[8192];
@@ -220,7 +224,7 @@ public class ContentServerTest {
             socket.setSoTimeout(10_000);
             OutputStream out = socket.getOutputStream();
             out.write(("GET " + path + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
-                              .getBytes(StandardCharsets.ISO_8859_1));
+                          .getBytes(StandardCharsets.ISO_8859_1));
             out.flush();
             ByteArrayOutputStream head = new ByteArrayOutputStream();
             InputStream in = socket.getInputStream();

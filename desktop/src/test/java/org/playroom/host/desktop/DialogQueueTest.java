@@ -13,17 +13,18 @@ import org.junit.Test;
 public class DialogQueueTest {
     private final RenderQueue m_queue = new RenderQueue();
     private final List<String> m_results = new ArrayList<>();
-    private final DialogQueue m_dialogs = new DialogQueue(m_queue, new DialogQueue.ResultListener() {
-        @Override
-        public void onResult(int sequence, int button) {
-            m_results.add(sequence + ":" + button);
-        }
+    private final DialogQueue m_dialogs =
+        new DialogQueue(m_queue, new DialogQueue.ResultListener() {
+            @Override
+            public void onResult(int sequence, int button) {
+                m_results.add(sequence + ":" + button);
+            }
 
-        @Override
-        public void onInputResult(int sequence, int button, String text) {
-            m_results.add(sequence + ":" + button + ":" + text);
-        }
-    });
+            @Override
+            public void onInputResult(int sequence, int button, String text) {
+                m_results.add(sequence + ":" + button + ":" + text);
+            }
+        });
 
     @Test
     public void dialogsQueueWithTheirOwnButtonsAndAreAnsweredOnce() {
@@ -38,7 +39,8 @@ public class DialogQueueTest {
         List<DialogQueue.Dialog> pending = m_dialogs.pending();
         assertEquals(2, pending.size());
         assertEquals(new DialogQueue.Dialog(1, 7, DialogQueue.Kind.MESSAGE, "Title", "",
-                Arrays.asList("OK", "")), pending.get(0));
+                                            Arrays.asList("OK", "")),
+                     pending.get(0));
         assertEquals(Collections.emptyList(), pending.get(1).buttons());
         assertEquals(1, m_dialogs.current().get().sequence());
 
@@ -61,7 +63,7 @@ public class DialogQueueTest {
         m_dialogs.showToast("one");
         m_dialogs.showToast(null);
         assertEquals(Arrays.asList("one", ""),
-                m_dialogs.takeToasts().stream().map(DialogQueue.Toast::text).toList());
+                     m_dialogs.takeToasts().stream().map(DialogQueue.Toast::text).toList());
         assertTrue(m_dialogs.takeToasts().isEmpty());
         for (int i = 0; i < 300; ++i) {
             m_dialogs.showToast("t" + i);

@@ -54,9 +54,11 @@ public class DownloadServiceTest {
     }
 
     private DownloadService newService() {
-        return new DownloadService(m_downloads, m_queue, (address, a, b, state) ->
-                m_events.add(new Event(address, a, b, state, Thread.currentThread(),
-                        System.nanoTime())));
+        return new DownloadService(
+            m_downloads, m_queue,
+            (address, a, b, state)
+                -> m_events.add(
+                    new Event(address, a, b, state, Thread.currentThread(), System.nanoTime())));
     }
 
     private byte[] writeContent(String name, int size, long seed) throws IOException {
@@ -75,8 +77,8 @@ public class DownloadServiceTest {
 
     private List<Event> endStates(String address) {
         return m_events.stream()
-                .filter(e -> e.address.equals(address) && e.state != DownloadService.IN_PROGRESS)
-                .collect(Collectors.toList());
+            .filter(e -> e.address.equals(address) && e.state != DownloadService.IN_PROGRESS)
+            .collect(Collectors.toList());
     }
 
     private static String md5(byte[] bytes) throws Exception {
@@ -98,7 +100,7 @@ public class DownloadServiceTest {
         String address = m_server.urlFor("song 1.zip");
         assertTrue(m_service.download(address, "", true));
         assertTrue("a second request for a running address starts nothing",
-                m_service.download(address, "", true));
+                   m_service.download(address, "", true));
 
         Event end = runToEnd(address);
         assertEquals(DownloadService.FINISHED, end.state);
@@ -130,18 +132,21 @@ public class DownloadServiceTest {
         writeContent("slow.bin", 8 * 1024 * 1024, 2);
         String address = m_server.urlFor("slow.bin");
         List<Long> posted = new ArrayList<>();
-        DownloadService service = new DownloadService(m_downloads.resolveSibling("slow"),
-                task -> {
-                    posted.add(System.nanoTime());
-                    m_queue.post(task);
-                },
-                (a, got, total, state) -> m_events.add(new Event(a, got, total, state,
-                        Thread.currentThread(), System.nanoTime())));
+        DownloadService service = new DownloadService(
+            m_downloads.resolveSibling("slow"),
+            task
+            -> {
+                posted.add(System.nanoTime());
+                m_queue.post(task);
+            },
+            (a, got, total, state)
+                -> m_events.add(
+                    new Event(a, got, total, state, Thread.currentThread(), System.nanoTime())));
         try {
             // Deliver the body in 256 KiB steps, 20 ms apart: far more chances than ten a second.
             Thread feeder = new Thread(() -> {
                 for (long limit = 256 * 1024; limit <= 8 * 1024 * 1024 && !Thread.interrupted();
-                        limit += 256 * 1024) {
+                     limit += 256 * 1024) {
                     m_server.pauseAfter(limit);
                     try {
                         Thread.sleep(20);
@@ -158,8 +163,8 @@ public class DownloadServiceTest {
             feeder.interrupt();
             feeder.join(5000);
             assertEquals(DownloadService.FINISHED, end.state);
-            long progress = m_events.stream()
-                    .filter(e -> e.state == DownloadService.IN_PROGRESS).count();
+            long progress =
+                m_events.stream().filter(e -> e.state == DownloadService.IN_PROGRESS).count();
             assertTrue("some progress was reported", progress >= 2);
             for (int i = 2; i < posted.size() - 1; ++i) {
                 long gap = posted.get(i) - posted.get(i - 1);
@@ -172,7 +177,7 @@ public class DownloadServiceTest {
 
     @Test
     public void aServerStoppedMidDownloadIsANetworkFailureAndTheNextAttemptResumes()
-            throws Exception {
+        throws Exception {
         byte[] bytes = writeContent("pkg.zip", 4 * 1024 * 1024, 3);
         String address = m_server.urlFor("pkg.zip");
         long reached = 1536 * 1024;
@@ -217,7 +222,7 @@ public class DownloadServiceTest {
         // The package changes on the server: its validator no longer matches the part.
         byte[] changed = writeContent("pkg.zip", 2 * 1024 * 1024 + 5, 5);
         Files.setLastModifiedTime(m_content.resolve("pkg.zip"),
-                FileTime.fromMillis(System.currentTimeMillis() + 60_000));
+                                  FileTime.fromMillis(System.currentTimeMillis() + 60_000));
         m_server = restartOnPort(port);
         assertTrue(m_service.download(address, "", true));
         Event end = runToEnd(address);
@@ -246,14 +251,27 @@ public class DownloadServiceTest {
         assertEquals("", new Md5(m_service).calcMD5(local.toString()));
         m_server.resume();
         m_queue.runPending();
-        assertEquals("nothing follows the end state", 1, m_events.stream()
-                .filter(e -> e.state != DownloadService.IN_PROGRESS).count());
+        assertEquals("nothing follows the end state", 1,
+                     m_events.stream().filter(e -> e.state != DownloadService.IN_PROGRESS).count());
 
         // The kept part is continued by the next attempt, and a restart sweeps parts away.
         assertTrue(m_service.download(address, "", true));
         assertEquals(DownloadService.FINISHED, runToEnd(address).state);
         assertArrayEquals(bytes, Files.readAllBytes(local));
         assertEquals("bytes=" + 256 * 1024 + "-", m_server.requests().get(1).range());
+    }
+
+    @Test
+    public void aServerThatStopsSendingIsANetworkFailure() throws Exception {
+        writeContent("stall.zip", 1024 * 1024, 10);
+        String address = m_server.urlFor("stall.zip");
+        m_service.setStallTimeout(java.time.Duration.ofMillis(300));
+        m_server.pauseAfter(100_000);
+        assertTrue(m_service.download(address, "", true));
+        Event end = runToEnd(address);
+        assertEquals(DownloadService.NETWORK_FAILURE, end.state);
+        assertEquals(100_000, end.a);
+        assertFalse(Files.exists(Path.of(m_service.localPath(address))));
     }
 
     @Test
@@ -264,8 +282,8 @@ public class DownloadServiceTest {
         Files.write(m_downloads.resolve("keep.zip"), new byte[10]);
         m_service = newService();
         try (Stream<Path> left = Files.list(m_downloads)) {
-            assertEquals(Arrays.asList("keep.zip"), left.map(p -> p.getFileName().toString())
-                                                            .collect(Collectors.toList()));
+            assertEquals(Arrays.asList("keep.zip"),
+                         left.map(p -> p.getFileName().toString()).collect(Collectors.toList()));
         }
     }
 
@@ -298,9 +316,9 @@ public class DownloadServiceTest {
             {"http://127.0.0.1:1/refused.zip", DownloadService.NETWORK_FAILURE},
         };
         for (Object[] c : cases) {
-            String address = (String) c[0];
+            String address = (String)c[0];
             assertTrue(address, m_service.download(address, "", true));
-            assertEquals(address, (int) c[1], runToEnd(address).state);
+            assertEquals(address, (int)c[1], runToEnd(address).state);
             assertFalse(Files.exists(Path.of(m_service.localPath(address))));
         }
     }
@@ -330,13 +348,19 @@ public class DownloadServiceTest {
             }
         }
         try (Stream<Path> all = Files.walk(root)) {
-            List<Path> outside = all.filter(Files::isRegularFile)
+            List<Path> outside =
+                all.filter(Files::isRegularFile)
                     .filter(p -> !p.startsWith(m_downloads) && !p.startsWith(m_content))
                     .collect(Collectors.toList());
             assertEquals(new ArrayList<Path>(), outside);
         }
-        String[] refused = {null, "", "file:///etc/passwd", "ftp://127.0.0.1/x.zip",
-                "relative/path.zip", "http://", "http://127.0.0.1/a b"};
+        String[] refused = {null,
+                            "",
+                            "file:///etc/passwd",
+                            "ftp://127.0.0.1/x.zip",
+                            "relative/path.zip",
+                            "http://",
+                            "http://127.0.0.1/a b"};
         for (String address : refused) {
             assertEquals(String.valueOf(address), "", m_service.localPath(address));
             assertFalse(String.valueOf(address), m_service.download(address, "", true));

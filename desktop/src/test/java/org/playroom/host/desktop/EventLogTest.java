@@ -41,12 +41,14 @@ public class EventLogTest {
 
         List<String> lines = Files.readAllLines(file, StandardCharsets.UTF_8);
         assertEquals("{\"time\":\"2027-01-01T09:00:00Z\",\"event\":\"download_complete\","
-                + "\"args\":{\"b\":\"x\",\"item_name\":\"4\"}}", lines.get(0));
+                         + "\"args\":{\"b\":\"x\",\"item_name\":\"4\"}}",
+                     lines.get(0));
         assertEquals(5, lines.size());
         List<Map<String, Object>> events = new EventLog(file).read();
         assertEquals(Arrays.asList("download_complete", "no_args", "after_null", "movie_play_info"),
-                events.stream().map(e -> e.get("event")).toList());
+                     events.stream().map(e -> e.get("event")).toList());
         assertEquals(Map.of(), events.get(2).get("args"));
-        assertEquals("line\nbreak \"quoted\" é", Json.memberText(events.get(3).get("args"), "text"));
+        assertEquals("line\nbreak \"quoted\" é",
+                     Json.memberText(events.get(3).get("args"), "text"));
     }
 }

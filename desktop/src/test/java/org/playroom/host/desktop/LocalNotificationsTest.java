@@ -18,7 +18,8 @@ public class LocalNotificationsTest {
     @Rule public TemporaryFolder folder = new TemporaryFolder();
 
     private static LocalNotifications.Notification item(String key, String time) {
-        return new LocalNotifications.Notification(key, time, "Time to sing \"" + key + "\"", 1, "");
+        return new LocalNotifications.Notification(key, time, "Time to sing \"" + key + "\"", 1,
+                                                   "");
     }
 
     @Test
@@ -34,7 +35,7 @@ public class LocalNotificationsTest {
         assertFalse(notifications.remove("day2"));
 
         Object document = Json.parse(new String(Files.readAllBytes(file), StandardCharsets.UTF_8));
-        List<?> items = (List<?>) ((Map<?, ?>) document).get("notifications");
+        List<?> items = (List<?>)((Map<?, ?>)document).get("notifications");
         assertEquals(2, items.size());
         assertEquals("day1", Json.memberText(items.get(0), "key"));
         assertEquals("Time to sing \"day1\"", Json.memberText(items.get(0), "message"));
@@ -42,22 +43,23 @@ public class LocalNotificationsTest {
 
         LocalNotifications again = new LocalNotifications(file);
         assertEquals(notifications.list(), again.list());
-        assertEquals(Arrays.asList(item("day1", "20270101090000")),
-                again.due("20270103000000"));
+        assertEquals(Arrays.asList(item("day1", "20270101090000")), again.due("20270103000000"));
         assertTrue(again.removeAll());
         assertTrue(new LocalNotifications(file).list().isEmpty());
     }
 
     @Test
     public void aDamagedFileIsSetAsideAndTheListStartsEmpty() throws Exception {
-        String[] damaged = {"{\"notifications\": [", "[]", "{\"notifications\": [{\"message\": 1}]}"};
+        String[] damaged = {"{\"notifications\": [", "[]",
+                            "{\"notifications\": [{\"message\": 1}]}"};
         for (int i = 0; i < damaged.length; ++i) {
             Path file = folder.getRoot().toPath().resolve("n" + i + ".json");
             Files.write(file, damaged[i].getBytes(StandardCharsets.UTF_8));
             LocalNotifications notifications = new LocalNotifications(file);
             assertTrue(damaged[i], notifications.list().isEmpty());
             assertEquals(damaged[i], new String(Files.readAllBytes(
-                    file.resolveSibling("n" + i + ".json.corrupt")), StandardCharsets.UTF_8));
+                                                    file.resolveSibling("n" + i + ".json.corrupt")),
+                                                StandardCharsets.UTF_8));
             assertTrue(notifications.add(item("k", "20270101000000")));
             assertEquals(1, new LocalNotifications(file).list().size());
         }

@@ -27,16 +27,17 @@ public class Md5Test {
             String expected = Md5.hex(MessageDigest.getInstance("MD5").digest(bytes));
             assertEquals("size " + size, expected, md5.calcMD5(file.toString()));
         }
-        Files.write(folder.getRoot().toPath().resolve("abc"), "abc".getBytes(StandardCharsets.UTF_8));
+        Files.write(folder.getRoot().toPath().resolve("abc"),
+                    "abc".getBytes(StandardCharsets.UTF_8));
         assertEquals("900150983cd24fb0d6963f7d28e17f72",
-                md5.calcMD5(folder.getRoot().toPath().resolve("abc").toString()));
+                     md5.calcMD5(folder.getRoot().toPath().resolve("abc").toString()));
     }
 
     @Test
     public void unreadablePathsGiveAnEmptyDigest() {
         Md5 md5 = new Md5(null);
         String[] paths = {null, "", folder.getRoot().toString(),
-                folder.getRoot().toPath().resolve("missing").toString(), "bad\0path"};
+                          folder.getRoot().toPath().resolve("missing").toString(), "bad\0path"};
         for (String path : paths) {
             assertEquals(String.valueOf(path), "", md5.calcMD5(path));
         }
@@ -55,8 +56,8 @@ public class Md5Test {
             Md5.writeRecord(file, recorded);
             assertEquals(recorded, md5.calcMD5(file.toString()));
 
-            Files.setLastModifiedTime(file, FileTime.fromMillis(
-                    Files.getLastModifiedTime(file).toMillis() - 5000));
+            Files.setLastModifiedTime(
+                file, FileTime.fromMillis(Files.getLastModifiedTime(file).toMillis() - 5000));
             assertEquals("a touched file is read again", real, md5.calcMD5(file.toString()));
 
             Md5.writeRecord(file, recorded);
@@ -64,13 +65,13 @@ public class Md5Test {
             Files.write(file, "package and more".getBytes(StandardCharsets.UTF_8));
             Files.setLastModifiedTime(file, FileTime.fromMillis(recordedTime));
             assertEquals("a file of another size is read again", Md5.digestFile(file),
-                    md5.calcMD5(file.toString()));
+                         md5.calcMD5(file.toString()));
 
             Path elsewhere = folder.getRoot().toPath().resolve("other.zip");
             Files.write(elsewhere, "package".getBytes(StandardCharsets.UTF_8));
             Md5.writeRecord(elsewhere, recorded);
             assertEquals("records outside the download folder are not trusted", real,
-                    md5.calcMD5(elsewhere.toString()));
+                         md5.calcMD5(elsewhere.toString()));
         }
     }
 }

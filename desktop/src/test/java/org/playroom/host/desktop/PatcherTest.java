@@ -70,8 +70,9 @@ public class PatcherTest {
     private Path m_state;
     private ContentServer m_server;
     private final List<Patcher> m_patchers = new ArrayList<>();
-    private static final String DOCUMENT = "{\"config\": [{\"k\": \"popup_img\", \"vt\": \"file\","
-            + " \"v\": \"{}\"}], \"events\": [{\"title\": \"Hello\"}]}";
+    private static final String DOCUMENT =
+        "{\"config\": [{\"k\": \"popup_img\", \"vt\": \"file\","
+        + " \"v\": \"{}\"}], \"events\": [{\"title\": \"Hello\"}]}";
 
     @Before
     public void setUp() throws IOException {
@@ -95,10 +96,10 @@ public class PatcherTest {
     }
 
     private void runToCompletion(Patcher patcher, Recorder recorder) {
-        int before = (int) recorder.calls.stream().filter("complete"::equals).count();
+        int before = (int)recorder.calls.stream().filter("complete" ::equals).count();
         assertTrue(patcher.initPatcher("cms 1", "market"));
-        m_queue.runUntil(() -> recorder.calls.stream().filter("complete"::equals).count() > before,
-                TIMEOUT);
+        m_queue.runUntil(
+            () -> recorder.calls.stream().filter("complete" ::equals).count() > before, TIMEOUT);
         assertFalse(patcher.isRunning());
     }
 
@@ -110,22 +111,23 @@ public class PatcherTest {
     public void anOnlineRunFetchesTheDocumentAndTheFilesTheAnswerNames() throws Exception {
         Recorder recorder = new Recorder();
         String image = m_server.urlFor("popup.png");
-        recorder.answer = "[{\"url\": \"" + image + "\", \"md5\": \"" + md5(new byte[] {1, 2, 3, 4})
-                + "\"}, {\"url\": \"file:///etc/passwd\"}, {\"name\": \"no url\"}]";
+        recorder.answer = "[{\"url\": \"" + image + "\", \"md5\": \"" +
+                          md5(new byte[] {1, 2, 3, 4}) +
+                          "\"}, {\"url\": \"file:///etc/passwd\"}, {\"name\": \"no url\"}]";
         Patcher patcher = newPatcher(m_server.urlFor("config.json"), recorder);
         assertEquals("", patcher.getListConfig());
         runToCompletion(patcher, recorder);
 
-        assertEquals(Arrays.asList("first", "check", "status 0/2", "status 1/2", "status 2/2",
-                "complete"), recorder.calls);
+        assertEquals(
+            Arrays.asList("first", "check", "status 0/2", "status 1/2", "status 2/2", "complete"),
+            recorder.calls);
         assertEquals(DOCUMENT, recorder.documents.get(0));
         assertEquals(DOCUMENT, patcher.getListConfig());
         assertArrayEquals(new byte[] {1, 2, 3, 4},
-                Files.readAllBytes(Path.of(patcher.getPatchFilePath(image))));
+                          Files.readAllBytes(Path.of(patcher.getPatchFilePath(image))));
         assertTrue(patcher.isPatchFileExist(image));
         assertEquals("", patcher.getPatchFilePath(m_server.urlFor("other.png")));
-        assertEquals("/config.json?cmsid=cms+1&marketid=market",
-                m_server.requests().get(0).path());
+        assertEquals("/config.json?cmsid=cms+1&marketid=market", m_server.requests().get(0).path());
     }
 
     @Test
@@ -142,13 +144,13 @@ public class PatcherTest {
         offline.answer = first.answer;
         Patcher patcher = newPatcher(configAddress, offline);
         assertEquals("the kept document is there before any run", DOCUMENT,
-                patcher.getListConfig());
+                     patcher.getListConfig());
         runToCompletion(patcher, offline);
         assertEquals(Arrays.asList("check", "complete"), offline.calls);
         assertEquals(DOCUMENT, offline.documents.get(0));
         assertEquals(DOCUMENT, patcher.getListConfig());
         assertArrayEquals(new byte[] {1, 2, 3, 4},
-                Files.readAllBytes(Path.of(patcher.getPatchFilePath(image))));
+                          Files.readAllBytes(Path.of(patcher.getPatchFilePath(image))));
     }
 
     @Test
@@ -160,22 +162,23 @@ public class PatcherTest {
         runToCompletion(patcher, recorder);
 
         // The server now offers a document that is not JSON and an image that fails its checksum.
-        Files.write(m_content.resolve("config.json"), "{\"cut off".getBytes(StandardCharsets.UTF_8));
+        Files.write(m_content.resolve("config.json"),
+                    "{\"cut off".getBytes(StandardCharsets.UTF_8));
         Files.write(m_content.resolve("popup.png"), new byte[] {9, 9});
-        recorder.answer = "[{\"url\": \"" + image + "\", \"checksum\": \"" + md5(new byte[] {7})
-                + "\"}]";
+        recorder.answer =
+            "[{\"url\": \"" + image + "\", \"checksum\": \"" + md5(new byte[] {7}) + "\"}]";
         runToCompletion(patcher, recorder);
         assertEquals(DOCUMENT, recorder.documents.get(1));
         assertEquals(DOCUMENT, patcher.getListConfig());
         assertEquals(DOCUMENT, new String(Files.readAllBytes(m_state.resolve("config.json")),
-                StandardCharsets.UTF_8));
+                                          StandardCharsets.UTF_8));
         assertArrayEquals("offline, nothing is fetched", new byte[] {1, 2, 3, 4},
-                Files.readAllBytes(Path.of(patcher.getPatchFilePath(image))));
+                          Files.readAllBytes(Path.of(patcher.getPatchFilePath(image))));
 
         Files.write(m_content.resolve("config.json"), DOCUMENT.getBytes(StandardCharsets.UTF_8));
         runToCompletion(patcher, recorder);
-        assertArrayEquals("a file failing its checksum keeps the old copy",
-                new byte[] {1, 2, 3, 4}, Files.readAllBytes(Path.of(patcher.getPatchFilePath(image))));
+        assertArrayEquals("a file failing its checksum keeps the old copy", new byte[] {1, 2, 3, 4},
+                          Files.readAllBytes(Path.of(patcher.getPatchFilePath(image))));
     }
 
     @Test

@@ -44,12 +44,12 @@ public class PropertyStoreTest {
         assertEquals(Integer.MIN_VALUE, again.getInt("int", 5));
         assertEquals(Long.MAX_VALUE, again.getLong("long", 5));
         assertEquals(Float.floatToRawIntBits(Float.MIN_VALUE),
-                Float.floatToRawIntBits(again.getFloat("float", 5f)));
+                     Float.floatToRawIntBits(again.getFloat("float", 5f)));
         assertEquals(Double.doubleToRawLongBits(-0.0),
-                Double.doubleToRawLongBits(again.getDouble("double", 5.0)));
+                     Double.doubleToRawLongBits(again.getDouble("double", 5.0)));
         assertTrue(Double.isNaN(again.getDouble("nan", 5.0)));
         assertEquals(Double.doubleToRawLongBits(1.0 / 3.0),
-                Double.doubleToRawLongBits(again.getDouble("third", 5.0)));
+                     Double.doubleToRawLongBits(again.getDouble("third", 5.0)));
         assertTrue(again.getBool("bool", false));
         assertEquals(text, again.getString(awkwardKey, "default"));
         assertEquals("", again.getString("empty", "default"));
@@ -79,10 +79,10 @@ public class PropertyStoreTest {
         Path file = storeFile();
         String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
         Process child = new ProcessBuilder(java, "-cp", System.getProperty("java.class.path"),
-                PropertyStoreKillChild.class.getName(), file.toString())
-                                .redirectErrorStream(true)
-                                .redirectOutput(new File(folder.getRoot(), "child.log"))
-                                .start();
+                                           PropertyStoreKillChild.class.getName(), file.toString())
+                            .redirectErrorStream(true)
+                            .redirectOutput(new File(folder.getRoot(), "child.log"))
+                            .start();
         assertTrue("child did not finish", child.waitFor(60, TimeUnit.SECONDS));
         assertEquals(PropertyStoreKillChild.KILLED, child.exitValue());
         Path temporary = file.resolveSibling("properties.txt.tmp");
@@ -97,13 +97,19 @@ public class PropertyStoreTest {
 
     @Test
     public void aDamagedFileIsSetAsideAndTheLastGoodStateLoads() throws IOException {
-        List<UnaryOperator<byte[]>> damages = Arrays.asList(
-                bytes -> Arrays.copyOf(bytes, bytes.length / 2),             // torn write
-                bytes -> Arrays.copyOf(bytes, bytes.length - 1),             // last byte lost
-                bytes -> new byte[0],                                        // empty file
-                bytes -> flip(bytes, bytes.length / 3),                      // a changed byte
-                bytes -> "garbage\n".getBytes(StandardCharsets.UTF_8),       // not a store
-                bytes -> new String(bytes, StandardCharsets.UTF_8)           // a hand edit
+        List<UnaryOperator<byte[]>> damages =
+            Arrays.asList(bytes
+                          -> Arrays.copyOf(bytes, bytes.length / 2), // torn write
+                          bytes
+                          -> Arrays.copyOf(bytes, bytes.length - 1), // last byte lost
+                          bytes
+                          -> new byte[0], // empty file
+                          bytes
+                          -> flip(bytes, bytes.length / 3), // a changed byte
+                          bytes
+                          -> "garbage\n".getBytes(StandardCharsets.UTF_8), // not a store
+                          bytes
+                          -> new String(bytes, StandardCharsets.UTF_8) // a hand edit
                                  .replace("i\tcount\t2", "i\tcount\t3")
                                  .getBytes(StandardCharsets.UTF_8));
         for (int i = 0; i < damages.size(); ++i) {
@@ -123,7 +129,8 @@ public class PropertyStoreTest {
             assertArrayEquals(label, damaged, Files.readAllBytes(recovered.setAsideFiles().get(0)));
 
             PropertyStore reloaded = new PropertyStore(file);
-            assertTrue(label + ": the main file was written back", reloaded.setAsideFiles().isEmpty());
+            assertTrue(label + ": the main file was written back",
+                       reloaded.setAsideFiles().isEmpty());
             assertEquals(label, 1, reloaded.getInt("count", -1));
         }
     }
@@ -149,9 +156,7 @@ public class PropertyStoreTest {
         Path file = storeFile();
         PropertyStore store = new PropertyStore(file);
         store.setInt("count", 1);
-        store.setBeforeRenameHook(temporary -> {
-            throw new IOException("disk full");
-        });
+        store.setBeforeRenameHook(temporary -> { throw new IOException("disk full"); });
         assertFalse(store.setInt("count", 2));
         assertEquals(2, store.getInt("count", -1));
         assertEquals(1, new PropertyStore(file).getInt("count", -1));

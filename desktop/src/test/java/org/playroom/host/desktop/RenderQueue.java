@@ -25,7 +25,7 @@ final class RenderQueue implements PostToRenderThread {
             }
             try {
                 Runnable task = m_tasks.poll(Math.min(left, TimeUnit.MILLISECONDS.toNanos(20)),
-                        TimeUnit.NANOSECONDS);
+                                             TimeUnit.NANOSECONDS);
                 if (task != null) {
                     task.run();
                 }
