@@ -129,7 +129,8 @@ void Director::mainLoop() {
     if (!m_stopped) {
         m_deltaTime = computeDeltaTime();
         m_scheduler->update(m_deltaTime);
-        m_actionManager->update(m_deltaTime);
+        // Actions follow the scheduler's time scale like every timer does.
+        m_actionManager->update(m_deltaTime * m_scheduler->getTimeScale());
         if (m_nextScene)
             setNextScene();
         drawScene();
@@ -176,6 +177,7 @@ void Director::setAnimationInterval(double seconds) {
 void Director::reset() {
     end();
     m_actionManager->removeAllActions();
+    m_scheduler->unscheduleAll();
     m_stopped = false;
     m_hasLastFrame = false;
     m_sendCleanupToScene = true;
