@@ -38,7 +38,7 @@ import java.util.concurrent.atomic.AtomicInteger;
  * <pre>
  *   static ContentServer start(Path folder) throws IOException        127.0.0.1, ephemeral port
  *   static ContentServer start(Path folder, int port) throws IOException   127.0.0.1:port
- *   int port()   String baseUrl()  ("http://127.0.0.1:&lt;port&gt;/")
+ *   InetSocketAddress address()   int port()   String baseUrl()  ("http://127.0.0.1:&lt;port&gt;/")
  *   String urlFor(String relativePath)      address of a file, each segment percent-encoded
  *   List&lt;Request&gt; requests()             every request seen, in order (for tests)
  *   void pauseAfter(long bytes)             each response body stalls after that many bytes
@@ -99,6 +99,9 @@ public final class ContentServer implements AutoCloseable {
     public static ContentServer start(Path folder, int port) throws IOException {
         return new ContentServer(folder, port);
     }
+
+    /** The address the server listens on (always a loopback address). */
+    public InetSocketAddress address() { return m_server.getAddress(); }
 
     public int port() { return m_server.getAddress().getPort(); }
 

@@ -55,11 +55,29 @@ final class DigestPipe implements AutoCloseable {
     }
 
     /** A free buffer; waits while all of them are being hashed. */
-    byte[] take() throws InterruptedException { return m_free.take(); }
+    byte[] take() throws InterruptedException {
+        while (true) {
+            byte[] buffer = m_free.poll(100, TimeUnit.MILLISECONDS);
+            if (buffer != null) {
+                return buffer;
+            }
+            checkHashing();
+        }
+    }
 
     /** Hands over a filled buffer (its first {@code length} bytes) for hashing. */
     void submit(byte[] buffer, int length) throws InterruptedException {
-        m_full.put(new Chunk(buffer, length));
+        Chunk chunk = new Chunk(buffer, length);
+        while (!m_full.offer(chunk, 100, TimeUnit.MILLISECONDS)) {
+            checkHashing();
+        }
+    }
+
+    /** Throws when the digest thread has stopped, so the network thread never waits forever. */
+    private void checkHashing() throws InterruptedException {
+        if (m_digested.getCount() == 0) {
+            throw new InterruptedException("the digest thread has stopped");
+        }
     }
 
     /** Waits until every submitted chunk is hashed and no flush runs; throws when one failed. */

@@ -9,9 +9,7 @@ import java.io.ByteArrayOutputStream;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
-import java.net.ConnectException;
 import java.net.InetAddress;
-import java.net.InetSocketAddress;
 import java.net.Socket;
 import java.net.URI;
 import java.net.http.HttpClient;
@@ -70,22 +68,11 @@ public class ContentServerTest {
 
     @Test
     public void listensOnLoopbackOnAnEphemeralPort() throws Exception {
+        assertTrue(m_server.address().getAddress().isLoopbackAddress());
         assertTrue(m_server.port() > 0);
         assertTrue(m_server.baseUrl().startsWith("http://127.0.0.1:"));
-        InetAddress other = null;
-        for (InetAddress address :
-             InetAddress.getAllByName(InetAddress.getLocalHost().getHostName())) {
-            if (!address.isLoopbackAddress()) {
-                other = address;
-            }
-        }
-        if (other != null) {
-            try (Socket socket = new Socket()) {
-                socket.connect(new InetSocketAddress(other, m_server.port()), 2000);
-                throw new AssertionError("reachable on " + other);
-            } catch (ConnectException | java.net.SocketTimeoutException expected) {
-                // only the loopback interface listens
-            }
+        try (ContentServer second = ContentServer.start(m_content)) {
+            assertTrue("each server takes a port of its own", second.port() != m_server.port());
         }
     }
 
