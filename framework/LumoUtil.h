@@ -6,6 +6,7 @@
 //    Results are appended to a RefVector, which keeps them alive while the caller works on them.
 //  - Collecting and switching the touch and key receivers of a subtree (the engine's
 //    TouchEnableProtocol and KeypadEnableProtocol), as a popup does for the scene below it.
+//  - A resized copy of a sprite, drawn once into a render texture (needs a current GL context).
 //  - Random numbers from a WELL1024a generator, seeded once from the time of day.
 //  - Milliseconds since 1970 from the engine's clock.
 //  - The language code on which resource directories and texts depend, with a process-wide
@@ -23,6 +24,10 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace engine {
+class Sprite;
+}
 
 class LumoUtil {
 public:
@@ -71,6 +76,14 @@ public:
     // entries that are not receivers are passed over.
     static void setAllTouchEnable(const engine::RefVector<engine::Node>& list, bool on);
     static void setAllKeyPadEnable(const engine::RefVector<engine::Node>& list, bool on);
+
+    // --- sprites -------------------------------------------------------------------------
+    // A new sprite, owned by the caller (one reference, not autoreleased), showing the source
+    // sprite's texture frame scaled to width x height pixels: the frame is drawn once into an
+    // RGBA8 render texture of that size, whose sprite is detached and kept upright. nullptr when
+    // the source is nullptr or the render texture cannot be made (logged). A source without a
+    // texture gives a transparent sprite of that size.
+    static engine::Sprite* newResizedSprite(engine::Sprite* source, int width, int height);
 
     // --- time ----------------------------------------------------------------------------
     // Milliseconds since 1970 of the engine's clock: seconds * 1000 + microseconds / 1000.
