@@ -41,10 +41,15 @@ class DictMakerTest : public ::testing::TestWithParam<DocumentCase> {};
 
 TEST_P(DictMakerTest, ReadsStringElementsOnly) {
     const DocumentCase& c = GetParam();
-    testing_support::LogCapture quiet; // malformed documents log a line; not asserted here
+    testing_support::LogCapture log;
     LumoLocalizedStringDictMaker maker;
     EXPECT_EQ(maker.readString(c.document, c.label), c.parses);
     EXPECT_EQ(maker.dictionary(), c.expected);
+    // A good file reads silently; a bad one is diagnosed by name.
+    if (c.parses)
+        EXPECT_TRUE(log.lines().empty());
+    else
+        EXPECT_TRUE(log.containsFragment(c.label));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,10 +148,11 @@ TEST(DictMakerBadInputTest, EntityExpansionBombIsRefusedNotExpanded) {
             return refs;
         }() + "\">";
     document += "]><r><string name=\"k\">&a12;</string></r>";
-    testing_support::LogCapture quiet;
+    testing_support::LogCapture log;
     LumoLocalizedStringDictMaker maker;
     EXPECT_FALSE(maker.readString(document, "bomb"));
     EXPECT_TRUE(maker.dictionary().empty());
+    EXPECT_TRUE(log.containsFragment("bomb"));
 }
 
 TEST(DictMakerTest, ReadingAgainStartsFromAnEmptyDictionary) {
@@ -202,17 +208,19 @@ TEST_F(LocalizedStringFilesTest, WithoutACodeTheCurrentLanguageCodeDecides) {
 }
 
 TEST_F(LocalizedStringFilesTest, MissingOrBrokenFilesAddNothing) {
-    testing_support::LogCapture quiet;
-    // No language file for "de": the base stays.
+    testing_support::LogCapture log;
+    // No language file for "de": the base stays, and a missing file is not worth a log line.
     EXPECT_EQ(value(*LumoLocalizedString::createFromXml("strings/strings.xml", "de"), "btn_ok"),
               "OK");
     EXPECT_EQ(LumoLocalizedString::createFromXml("strings/missing.xml", "ko")->size(), 0u);
+    EXPECT_TRUE(log.lines().empty());
 
     // A broken language file leaves every base value in place.
     resources.write("strings/strings-ja.xml", stringsFile(entry("btn_ok", "JA")).substr(0, 60));
     const auto table = LumoLocalizedString::createFromXml("strings/strings.xml", "ja");
     EXPECT_EQ(value(*table, "btn_ok"), "OK");
     EXPECT_EQ(table->size(), 4u);
+    EXPECT_TRUE(log.containsFragment("strings-ja.xml"));
 }
 
 TEST_F(LocalizedStringFilesTest, PathWithoutDotReadsOnlyTheBaseFile) {

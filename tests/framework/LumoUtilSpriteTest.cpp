@@ -73,6 +73,7 @@ TEST_F(ResizedSpriteTest, NoSourceOrNoTargetGivesNothing) {
     testing_support::LogCapture log;
     EXPECT_EQ(LumoUtil::newResizedSprite(source, 0, 10), nullptr);
     EXPECT_EQ(LumoUtil::newResizedSprite(source, 10, -1), nullptr);
+    EXPECT_TRUE(log.containsFragment("newResizedSprite"));
 }
 
 TEST_F(ResizedSpriteTest, SourceWithoutTextureGivesATransparentSpriteOfThatSize) {
