@@ -51,7 +51,8 @@ public:
                                    engine::RefVector<engine::Node>& list, int depth,
                                    bool includeSelf);
     // Appends the start node (when includeSelf) and every descendant to `depth` levels that
-    // is a T; with T = engine::Node that is every node.
+    // is a T (an engine::Ref type, since the list retains); with T = engine::Node that is every
+    // node.
     template <typename T>
     static void findAllChildsByClass(engine::Node* node, engine::RefVector<T>& list, int depth,
                                      bool includeSelf);
