@@ -212,6 +212,11 @@ void answerStringFor(const char* method, const char* firstArgument, const char* 
     answer("answerStringFor", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V", method,
            javaString(frame.env(), firstArgument), javaString(frame.env(), value));
 }
+void answerStringForNumber(const char* method, double firstArgument, const char* value) {
+    LocalFrame frame;
+    answer("answerStringForNumber", "(Ljava/lang/String;DLjava/lang/String;)V", method,
+           static_cast<jdouble>(firstArgument), javaString(frame.env(), value));
+}
 void keepProperties(bool on) {
     callScripted("keepProperties", "(Z)V", static_cast<jboolean>(on));
 }

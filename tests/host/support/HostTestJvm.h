@@ -48,6 +48,8 @@ void answerBoolFor(const char* method, const char* firstArgument, bool value);
 void answerIntFor(const char* method, const char* firstArgument, int value);
 void answerDoubleFor(const char* method, const char* firstArgument, double value);
 void answerStringFor(const char* method, const char* firstArgument, const char* value);
+// The same for a method whose first argument is a double (e.g. a moment in seconds).
+void answerStringForNumber(const char* method, double firstArgument, const char* value);
 // While on, the property methods without a scripted answer behave like a store that starts
 // empty: sets keep their value, gets return it or the caller's default. Off after reset().
 void keepProperties(bool on);

@@ -107,7 +107,7 @@ public final class ScriptedBackend implements InvocationHandler {
                 calls.add(new Call(text, Thread.currentThread()));
             }
             answer = null;
-            if (args != null && args.length > 0 && args[0] instanceof String) {
+            if (args != null && args.length > 0 && args[0] != null) {
                 answer = keyedAnswers.get(method.getName() + "\0" + args[0]);
             }
             if (answer == null) {
@@ -246,6 +246,11 @@ public final class ScriptedBackend implements InvocationHandler {
 
     public static void answerStringFor(String method, String firstArgument, String value) {
         answerFor(method, firstArgument, value);
+    }
+
+    /** Answers for calls of {@code method} whose first argument is the number {@code first}. */
+    public static void answerStringForNumber(String method, double first, String value) {
+        answerFor(method, String.valueOf(first), value);
     }
 
     /**

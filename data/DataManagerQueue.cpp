@@ -1,0 +1,231 @@
+// DataManager: the download queue, the download states and the verification pass.
+#include "data/DataManager.h"
+
+#include "data/detail/TextUtil.h"
+#include "engine/base/Log.h"
+#include "host/ZelGamePatcher.h"
+#include "host/ZelGameProperty.h"
+#include "host/ZelGameWebLog.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kTag = "DataManager";
+
+std::string factKey(const char* name, int albumId, const std::string& locale) {
+    char key[256];
+    std::snprintf(key, sizeof key, "%s_%d_%s", name, albumId, locale.c_str());
+    return key;
+}
+
+// An item the queue can fetch: it has a package with a size and a checksum and is not here.
+bool isFetchable(const AlbumData* item) {
+    return item && item->webData && item->webData->size > 0 && !item->webData->checksum.empty() &&
+           !item->downloaded;
+}
+
+} // namespace
+
+std::string DataManager::packageLocale() const {
+    const std::string language = currentLanguageCode();
+    std::string locale = datadetail::equalsIgnoreCase(language, "ko") ? language : "en";
+    const std::string custom = ZelGameProperty::getString("custom_locale", "");
+    if (!custom.empty())
+        locale = custom;
+    return locale;
+}
+
+void DataManager::fillDownloadQueue(int firstId, const std::vector<int>& ids) {
+    for (const int id : ids) {
+        const AlbumData* item = getAlbumData(id);
+        if (!isFetchable(item))
+            continue;
+        CurrentDownloadInfo entry{item->webData->url, id, 0};
+        if (id == firstId)
+            m_downloadQueue.push_front(std::move(entry));
+        else
+            m_downloadQueue.push_back(std::move(entry));
+    }
+}
+
+void DataManager::startDownloadQueue(int firstId, const std::vector<int>& ids) {
+    stopDownloadQueue(false);
+    fillDownloadQueue(firstId, ids);
+    if (!m_downloadQueue.empty() && m_queueState == 0) {
+        m_notices->showToast(text("download_data"), 2.0f);
+        nextDownloadQueue();
+    }
+}
+
+void DataManager::updateDownloadQueue(int firstId, const std::vector<int>& ids) {
+    fillDownloadQueue(firstId, ids);
+}
+
+void DataManager::stopDownloadQueue(bool notify) {
+    if (m_queueState != 1)
+        return;
+    m_queueState = 2;
+    m_downloadQueue.clear();
+    ZelGameContentProxy::cancelAllDownloads(0);
+    if (notify)
+        m_notices->showToast(text("download_data_hold"), 2.0f);
+    m_queueState = 0;
+}
+
+void DataManager::clearCurrentDownload() {
+    m_currentDownload = CurrentDownloadInfo{};
+}
+
+void DataManager::nextDownloadQueue() {
+    while (!m_downloadQueue.empty()) {
+        m_queueState = 1;
+        m_currentDownload = std::move(m_downloadQueue.front());
+        m_downloadQueue.pop_front();
+        ++m_currentDownload.attempt;
+
+        const AlbumData* item = getAlbumData(m_currentDownload.albumId);
+        if (!item || !item->webData) {
+            clearCurrentDownload();
+            continue;
+        }
+        const WebData& package = *item->webData;
+        // The catalogue may have replaced the package since it was queued: follow the address
+        // that is actually fetched, or none of its state reports would be recognised.
+        m_currentDownload.url = package.url;
+
+        const int64_t need = static_cast<int64_t>(package.size) -
+                             ZelGameContentProxy::getDownloadedSize(package.url.c_str());
+        const uint64_t required = need >= static_cast<int64_t>(kMinimumFreeSpace)
+                                      ? static_cast<uint64_t>(need)
+                                      : kMinimumFreeSpace;
+        if (ZelGameContentProxy::getFreeSpace() < required) {
+            stopDownloadQueue(true);
+            ZelGameMsgBox::show(this, 0, text("title_confirm").c_str(),
+                                text("external_storage_exceed_for_download").c_str(),
+                                text("btn_ok").c_str(), nullptr);
+            return;
+        }
+        if (ZelGameContentProxy::download(package.url.c_str(), package.checksum.c_str(), true, 0))
+            return;
+        // A refused download gets no state report; waiting for one would stall the queue.
+        engine::logPrint(engine::LogPriority::Debug, kTag,
+                         "the host refused the download of %s; going on with the next",
+                         package.url.c_str());
+    }
+    m_queueState = 0;
+    clearCurrentDownload();
+}
+
+void DataManager::showNotice(const char* messageKey) {
+    ZelGameMsgBox::show(this, 0, text("title_confirm").c_str(), text(messageKey).c_str(),
+                        text("btn_ok").c_str(), nullptr);
+}
+
+void DataManager::onZelGameContentProxyDownloadState(const char* url, uint64_t a, uint64_t b,
+                                                     DownloadState state) {
+    if (!url || m_currentDownload.url != url)
+        return;
+    const int albumId = m_currentDownload.albumId;
+    AlbumData* item = getAlbumData(albumId);
+    if (!item)
+        return;
+
+    switch (state) {
+    case DownloadInProgress:
+        // A total of 0 says nothing about the fraction; more than the total counts as all.
+        if (b > 0)
+            item->progress = a >= b ? 1.0f : static_cast<float>(a) / static_cast<float>(b);
+        break;
+    case DownloadFinished:
+    case DownloadFinishedAgain: {
+        // The digest of the file as it arrived now, so that a digest recorded for an earlier,
+        // damaged copy of the same package does not outlive a good download.
+        const std::string key = factKey("calced_npk_checksum", albumId, packageLocale());
+        const std::string path = ZelGameContentProxy::getFilePathFromUrl(url);
+        const std::string digest = ZelGamePatcher::calcMD5(path.c_str());
+        ZelGameProperty::setString(key.c_str(), digest.c_str());
+        item->downloaded = true;
+        if (item->webData)
+            ZelGameWebLog::log("download_complete", "item_name", url, nullptr);
+        nextDownloadQueue();
+        break;
+    }
+    case DownloadFailure:
+        if (m_currentDownload.attempt <= 2 && m_queueState == 1 && albumId != 0)
+            m_downloadQueue.push_front(
+                {m_currentDownload.url, albumId, m_currentDownload.attempt + 1});
+        nextDownloadQueue();
+        break;
+    case DownloadNetworkFailure:
+        if (m_currentDownload.attempt <= 3 && m_queueState == 1 && albumId != 0) {
+            m_downloadQueue.push_front(
+                {m_currentDownload.url, albumId, m_currentDownload.attempt + 1});
+            nextDownloadQueue();
+        } else {
+            showNotice("network_not_good");
+            stopDownloadQueue(true);
+        }
+        break;
+    default:
+        nextDownloadQueue();
+        break;
+    }
+
+    if (albumId != 0 && m_albumDownloadStateListener)
+        m_albumDownloadStateListener->onAlbumDownloadState(albumId, a, b, state);
+}
+
+bool DataManager::hasDownloadableItems() const {
+    for (const int id : m_catalogue.albumIds)
+        if (isFetchable(getAlbumData(id)))
+            return true;
+    return false;
+}
+
+void DataManager::refreshDatas() {
+    for (auto& [id, item] : m_catalogue.albumDataMap) {
+        item->downloaded = false;
+        const WebData* package = item->webData.get();
+        if (!package || package->size <= 0 || package->checksum.empty())
+            continue;
+
+        const std::string locale = packageLocale();
+        const std::string sizeKey = factKey("original_npk_content_size", id, locale);
+        const std::string checksumKey = factKey("original_npk_checksum", id, locale);
+        const std::string urlKey = factKey("original_npk_url", id, locale);
+        const std::string digestKey = factKey("calced_npk_checksum", id, locale);
+        const int recordedSize = ZelGameProperty::getInt(sizeKey.c_str(), 0);
+        const std::string recordedChecksum = ZelGameProperty::getString(checksumKey.c_str(), "");
+        const std::string recordedUrl = ZelGameProperty::getString(urlKey.c_str(), "");
+        std::string digest = ZelGameProperty::getString(digestKey.c_str(), "");
+
+        const std::string oldPath = ZelGameContentProxy::getFilePathFromUrl(recordedUrl.c_str());
+        const std::string newPath = ZelGameContentProxy::getFilePathFromUrl(package->url.c_str());
+        const bool unchanged = package->size == recordedSize &&
+                               datadetail::equalsIgnoreCase(package->checksum, recordedChecksum) &&
+                               datadetail::equalsIgnoreCase(oldPath, newPath);
+        if (!unchanged) {
+            if (!oldPath.empty())
+                ZelGameContentProxy::deleteFile(recordedUrl.c_str());
+            ZelGameProperty::setInt(sizeKey.c_str(), package->size);
+            ZelGameProperty::setString(checksumKey.c_str(), package->checksum.c_str());
+            ZelGameProperty::setString(urlKey.c_str(), package->url.c_str());
+            ZelGameProperty::setString(digestKey.c_str(), "");
+            digest.clear();
+        }
+
+        const int got = ZelGameContentProxy::getDownloadedSize(package->url.c_str());
+        engine::logPrint(engine::LogPriority::Debug, kTag,
+                         "check = calcMD5 : %s , NPK : %s  size : %d = %d", digest.c_str(),
+                         package->checksum.c_str(), got, package->size);
+        if (digest.empty())
+            item->downloaded = got == package->size;
+        else
+            item->downloaded =
+                datadetail::equalsIgnoreCase(digest, package->checksum) && got == package->size;
+        // A file larger than the package, or a negative size from the host, stays in 0..1.
+        const float fraction = static_cast<float>(got) / static_cast<float>(package->size);
+        item->progress = fraction < 0.0f ? 0.0f : (fraction > 1.0f ? 1.0f : fraction);
+    }
+}

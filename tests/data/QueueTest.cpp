@@ -1,0 +1,276 @@
+// The download queue through the real bridge: order, the start toast, the free-space rule,
+// attempts and retries, late callbacks, digests recorded at the end of a download.
+#include "tests/data/support/DataTestFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace datatest {
+namespace {
+
+using hosttest::CallbackArg;
+using hosttest::fireVoid;
+
+constexpr const char* kProxy = "org/playroom/host/ZelGameContentProxy";
+
+void hostReports(const std::string& url, long long a, long long b, int state) {
+    ASSERT_TRUE(fireVoid(kProxy, "onZelGameContentProxyDownloadState", "(Ljava/lang/String;JJI)V",
+                         {CallbackArg::string(url), CallbackArg::longInteger(a),
+                          CallbackArg::longInteger(b), CallbackArg::integer(state)}));
+}
+
+std::string url(int id) {
+    return "http://h/" + std::to_string(id) + ".zip";
+}
+
+std::string downloadCall(int id, const std::string& checksum = "c") {
+    return "ZelGameContentProxy.download(\"" + url(id) + "\", \"" + checksum + "\", true)";
+}
+
+class RecordingListener : public OnAlbumDownloadStateListener {
+public:
+    void onAlbumDownloadState(int albumId, uint64_t a, uint64_t b,
+                              ZelGameContentProxyHandler::DownloadState state) override {
+        heard.push_back(std::to_string(albumId) + " " + std::to_string(a) + "/" +
+                        std::to_string(b) + " state " + std::to_string(state));
+    }
+    std::vector<std::string> heard;
+};
+
+class QueueTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        scripted::answerBool("download", true);
+        scripted::answerLong("getFreeSpace", 1LL << 40);
+        dm->setOnAlbumDownloadStateListener(&listener);
+    }
+    // Items 3, 5 and 7, 100 bytes each, none on the device.
+    void parseThreeItems() {
+        dm->parseData(
+            documentWith({{3, url(3), 100, "c"}, {5, url(5), 100, "c"}, {7, url(7), 100, "c"}}));
+        scripted::clearCalls();
+    }
+    std::vector<int> queuedIds() const {
+        std::vector<int> ids;
+        for (const auto& entry : dm->getDownloadQueue())
+            ids.push_back(entry.albumId);
+        return ids;
+    }
+
+    RecordingListener listener;
+};
+
+TEST_F(QueueTest, StartPutsTheFirstIdInFrontAndShowsOneToast) {
+    parseThreeItems();
+    dm->startDownloadQueue(5, {3, 5, 7});
+    EXPECT_EQ(notices.toasts, Calls{"<download_data> 2.0"});
+    EXPECT_TRUE(dm->isDownloadingNow());
+    EXPECT_EQ(dm->getCurrentDownload().albumId, 5);
+    EXPECT_EQ(queuedIds(), (std::vector<int>{3, 7}));
+    hostReports(url(5), 100, 100, 2);
+    hostReports(url(3), 100, 100, 2);
+    hostReports(url(7), 100, 100, 2);
+    EXPECT_EQ(callsStartingWith("ZelGameContentProxy.download("),
+              (Calls{downloadCall(5), downloadCall(3), downloadCall(7)}));
+    EXPECT_FALSE(dm->isDownloadingNow());
+    EXPECT_EQ(dm->getCurrentDownload().url, "");
+    EXPECT_EQ(notices.toasts.size(), 1u);
+    for (int id : {3, 5, 7})
+        EXPECT_TRUE(dm->getAlbumData(id)->downloaded) << id;
+}
+
+TEST_F(QueueTest, NothingToFetchShowsNoToastAndStaysIdle) {
+    scripted::answerInt("getDonwloadedSize", 100); // every package already complete
+    parseThreeItems();
+    dm->startDownloadQueue(5, {3, 5, 7, 99});
+    EXPECT_TRUE(notices.toasts.empty());
+    EXPECT_FALSE(dm->isDownloadingNow());
+    EXPECT_FALSE(dm->hasDownloadableItems());
+    EXPECT_TRUE(callsStartingWith("ZelGameContentProxy.download(").empty());
+}
+
+TEST_F(QueueTest, UpdateAppendsWithoutRestartingAndMayQueueAnItemTwice) {
+    parseThreeItems();
+    dm->startDownloadQueue(3, {3});
+    dm->updateDownloadQueue(0, {5, 3});
+    EXPECT_EQ(dm->getCurrentDownload().albumId, 3);
+    EXPECT_EQ(queuedIds(), (std::vector<int>{5, 3}));
+    EXPECT_EQ(callsStartingWith("ZelGameContentProxy.download(").size(), 1u);
+    EXPECT_TRUE(callsStartingWith("ZelGameContentProxy.cancelDownload(").empty());
+}
+
+TEST_F(QueueTest, FreeSpaceMustCoverTheRestAndNeverLessThanOneMebibyte) {
+    struct Case {
+        int size;
+        int alreadyThere;
+        long long freeSpace;
+        bool starts;
+    };
+    const std::vector<Case> cases = {
+        {100, 90, 1048575, false},    // 10 bytes left, one byte short of 1 MiB free
+        {100, 90, 1048576, true},     // exactly 1 MiB
+        {5000000, 0, 4999999, false}, // more than 1 MiB left: the rest must fit
+        {5000000, 0, 5000000, true},
+        {5000000, 6000000, 1048576, true}, // more on the device than the package: 1 MiB
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.freeSpace));
+        DataManagerTestAccess::reset(*dm);
+        dm->setNotices(&notices);
+        notices.toasts.clear();
+        scripted::answerInt("getDonwloadedSize", c.alreadyThere);
+        scripted::answerLong("getFreeSpace", c.freeSpace);
+        dm->parseData(documentWith({{3, url(3), c.size, "c"}, {5, url(5), c.size, "c"}}));
+        scripted::clearCalls();
+        dm->startDownloadQueue(3, {3, 5});
+        EXPECT_EQ(callsStartingWith("ZelGameContentProxy.download(").size(), c.starts ? 1u : 0u);
+        EXPECT_EQ(dm->isDownloadingNow(), c.starts);
+        if (c.starts)
+            continue;
+        EXPECT_TRUE(dm->getDownloadQueue().empty());
+        EXPECT_EQ(notices.toasts, (Calls{"<download_data> 2.0", "<download_data_hold> 2.0"}));
+        EXPECT_EQ(callsStartingWith("ZelGameMsgBox.showMsgBox("),
+                  Calls{"ZelGameMsgBox.showMsgBox(\"<title_confirm>\", "
+                        "\"<external_storage_exceed_for_download>\", " +
+                        std::to_string(ZelGameMsgBox::g_iCurrentSeqId) + ", 0)"});
+        EXPECT_EQ(callsStartingWith("ZelGameMsgBox.addBtn("),
+                  Calls{"ZelGameMsgBox.addBtn(\"<btn_ok>\")"});
+    }
+}
+
+TEST_F(QueueTest, OtherFailuresAreTriedTwiceAndNetworkFailuresThreeTimes) {
+    struct Case {
+        int state;
+        std::vector<int> attempts; // of item 3, as the queue numbers them
+        bool notice;
+    };
+    const std::vector<Case> cases = {{6, {1, 3}, false}, {5, {1, 3, 5}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        DataManagerTestAccess::reset(*dm);
+        dm->setNotices(&notices);
+        dm->setOnAlbumDownloadStateListener(&listener);
+        notices.toasts.clear();
+        listener.heard.clear();
+        parseThreeItems();
+        dm->startDownloadQueue(3, {3, 5});
+        std::vector<int> attempts;
+        while (dm->isDownloadingNow() && dm->getCurrentDownload().albumId == 3) {
+            attempts.push_back(dm->getCurrentDownload().attempt);
+            hostReports(url(3), 0, 0, c.state);
+            ASSERT_LT(attempts.size(), 10u);
+        }
+        EXPECT_EQ(attempts, c.attempts);
+        EXPECT_EQ(callsStartingWith("ZelGameContentProxy.download(\"" + url(3)).size(),
+                  c.attempts.size());
+        EXPECT_EQ(listener.heard.size(), c.attempts.size());
+        if (c.notice) {
+            // Network failures end the queue with the notice and the hold toast.
+            EXPECT_FALSE(dm->isDownloadingNow());
+            EXPECT_TRUE(dm->getDownloadQueue().empty());
+            EXPECT_EQ(callsStartingWith("ZelGameMsgBox.showMsgBox(").size(), 1u);
+            EXPECT_NE(callsStartingWith("ZelGameMsgBox.showMsgBox(")
+                          .front()
+                          .find("\"<title_confirm>\", \"<network_not_good>\""),
+                      std::string::npos);
+            EXPECT_EQ(notices.toasts.back(), "<download_data_hold> 2.0");
+        } else {
+            // Other failures go on with the next package, silently.
+            EXPECT_EQ(dm->getCurrentDownload().albumId, 5);
+            EXPECT_TRUE(callsStartingWith("ZelGameMsgBox.showMsgBox(").empty());
+        }
+    }
+}
+
+TEST_F(QueueTest, ACallbackForAnotherAddressChangesNothing) {
+    parseThreeItems();
+    dm->startDownloadQueue(3, {3, 5});
+    hostReports(url(5), 50, 100, 1);
+    hostReports(url(5), 100, 100, 2);
+    hostReports("http://h/3.zip?old", 100, 100, 2);
+    EXPECT_TRUE(listener.heard.empty());
+    EXPECT_EQ(dm->getCurrentDownload().albumId, 3);
+    EXPECT_EQ(queuedIds(), std::vector<int>{5});
+    EXPECT_FALSE(dm->getAlbumData(5)->downloaded);
+    EXPECT_FLOAT_EQ(dm->getAlbumData(5)->progress, 0.0f);
+}
+
+TEST_F(QueueTest, ProgressStaysAFractionAndEveryStateReachesTheListener) {
+    parseThreeItems();
+    dm->startDownloadQueue(3, {3});
+    const AlbumData* item = dm->getAlbumData(3);
+    hostReports(url(3), 25, 100, 1);
+    EXPECT_FLOAT_EQ(item->progress, 0.25f);
+    hostReports(url(3), 7, 0, 1); // no total: the fraction is not known
+    EXPECT_FLOAT_EQ(item->progress, 0.25f);
+    hostReports(url(3), 150, 100, 1);
+    EXPECT_FLOAT_EQ(item->progress, 1.0f);
+    EXPECT_EQ(listener.heard, (Calls{"3 25/100 state 1", "3 7/0 state 1", "3 150/100 state 1"}));
+}
+
+TEST_F(QueueTest, AFinishedDownloadRecordsItsDigestAndTheEvent) {
+    scripted::answerStringFor("getFilePathFromUrl", url(3).c_str(), "/dl/3.zip");
+    scripted::answerStringFor("calcMD5", "/dl/3.zip", "0123ABCD");
+    parseThreeItems();
+    ZelGameProperty::setString("calced_npk_checksum_3_en", "stale");
+    dm->startDownloadQueue(3, {3});
+    hostReports(url(3), 100, 100, 3);
+    EXPECT_EQ(ZelGameProperty::getString("calced_npk_checksum_3_en", ""), "0123ABCD");
+    EXPECT_TRUE(dm->getAlbumData(3)->downloaded);
+    EXPECT_EQ(callsStartingWith("ZelGameWebLog."),
+              (Calls{"ZelGameWebLog.addLogArgs(\"item_name\", \"" + url(3) + "\")",
+                     "ZelGameWebLog.sendLog(\"download_complete\")"}));
+    EXPECT_EQ(listener.heard, Calls{"3 100/100 state 3"});
+}
+
+TEST_F(QueueTest, AStopCancelsAndALateEndOfTheCancelledDownloadClearsIt) {
+    parseThreeItems();
+    dm->startDownloadQueue(3, {3, 5});
+    dm->stopDownloadQueue(true);
+    EXPECT_FALSE(dm->isDownloadingNow());
+    EXPECT_TRUE(dm->getDownloadQueue().empty());
+    EXPECT_EQ(dm->getCurrentDownload().albumId, 3); // kept for its late callbacks
+    // (Addresses other tests of this process started under tag 0 may be cancelled as well.)
+    EXPECT_THAT(callsStartingWith("ZelGameContentProxy.cancelDownload("),
+                ::testing::Contains("ZelGameContentProxy.cancelDownload(\"" + url(3) + "\")"));
+    EXPECT_EQ(notices.toasts.back(), "<download_data_hold> 2.0");
+    hostReports(url(3), 0, 0, 4);
+    EXPECT_EQ(dm->getCurrentDownload().url, "");
+    EXPECT_EQ(listener.heard, Calls{"3 0/0 state 4"});
+    dm->stopDownloadQueue(true); // idle: nothing happens
+    EXPECT_EQ(notices.toasts.size(), 2u);
+}
+
+TEST_F(QueueTest, APackageReplacedWhileQueuedIsFollowedAtItsNewAddress) {
+    parseThreeItems();
+    dm->startDownloadQueue(3, {3, 5});
+    dm->parseData(documentWith({{3, url(3), 100, "c"}, {5, url(5) + "?v2", 100, "d"}}));
+    hostReports(url(3), 100, 100, 2);
+    EXPECT_EQ(dm->getCurrentDownload().url, url(5) + "?v2");
+    EXPECT_EQ(callsStartingWith("ZelGameContentProxy.download(").back(),
+              "ZelGameContentProxy.download(\"" + url(5) + "?v2\", \"d\", true)");
+    hostReports(url(5) + "?v2", 100, 100, 2);
+    EXPECT_TRUE(dm->getAlbumData(5)->downloaded);
+    EXPECT_FALSE(dm->isDownloadingNow());
+}
+
+TEST_F(QueueTest, ARefusedDownloadGoesOnWithTheNextPackage) {
+    scripted::answerBool("download", false);
+    parseThreeItems();
+    dm->startDownloadQueue(3, {3, 5, 7});
+    EXPECT_EQ(callsStartingWith("ZelGameContentProxy.download(").size(), 3u);
+    EXPECT_FALSE(dm->isDownloadingNow());
+    EXPECT_TRUE(dm->getDownloadQueue().empty());
+}
+
+TEST_F(QueueTest, ItemsWithoutAPackageSizeOrChecksumAreNeverQueued) {
+    dm->parseData(documentWith(
+        {{1}, {2, url(2), 0, "c"}, {3, url(3), -4, "c"}, {4, url(4), 9, ""}, {5, url(5), 9, "c"}}));
+    EXPECT_TRUE(dm->hasDownloadableItems());
+    dm->startDownloadQueue(1, {1, 2, 3, 4, 5, 42});
+    EXPECT_EQ(dm->getCurrentDownload().albumId, 5);
+    EXPECT_TRUE(dm->getDownloadQueue().empty());
+}
+
+} // namespace
+} // namespace datatest
