@@ -44,12 +44,11 @@ void DataManager::registerLocalPush() {
         // A conversion that failed gives no date: such a reminder would fire at no real time.
         if (day.size() != 8)
             continue;
-        char hour[16];
+        char hour[32];
         std::snprintf(hour, sizeof hour, "19%02d00", minute);
         const std::string fire = day + hour;
         if (now < fire) {
-            char key[32];
-            std::snprintf(key, sizeof key, "local_push_key_%zu", i);
+            const std::string key = "local_push_key_" + std::to_string(i);
             ZelGameLocalPush::addLocalPush({key, fire, messages[i], 1, ""});
         }
     }
