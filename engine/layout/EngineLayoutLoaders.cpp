@@ -175,11 +175,7 @@ SpriteFrame* frameProperty(LayoutLoadContext& context, LayoutPropertyKey key) {
 class SpriteLoader : public LayoutNodeLoader {
 public:
     using LayoutNodeLoader::LayoutNodeLoader;
-    Node* createNode(LayoutLoadContext& context) const override {
-        if (SpriteFrame* frame = frameProperty(context, Key::DisplayFrame))
-            return Sprite::createWithSpriteFrame(frame);
-        return Sprite::create();
-    }
+    Node* createNode(LayoutLoadContext&) const override { return Sprite::create(); }
 
     bool applyProperty(Node* node, const LayoutPropertyView& property,
                        LayoutLoadContext& context) const override {
@@ -187,13 +183,14 @@ public:
         if (sprite) {
             switch (property.key) {
             case Key::DisplayFrame: {
-                // The first displayFrame was shown at creation; a later one replaces it.
-                const LayoutProperty* first = context.findProperty(Key::DisplayFrame);
-                if (first && &first->value == property.value)
-                    return true;
                 LAYOUT_VALUE(LayoutSpriteFrame, SpriteFrame);
-                if (SpriteFrame* frame = context.spriteFrame(*value))
+                if (SpriteFrame* frame = context.spriteFrame(*value)) {
                     sprite->setDisplayFrame(frame);
+                    // A new texture resets the blend function; the file's own one wins.
+                    if (const LayoutProperty* blend = context.findProperty(Key::BlendFunc))
+                        if (const auto* func = std::get_if<BlendFunc>(&blend->value))
+                            sprite->setBlendFunc(*func);
+                }
                 return true;
             }
             case Key::FlipX: {

@@ -6,7 +6,7 @@
 //                   tag, zOrder, extTags (split at ",", pieces trimmed, empty pieces dropped,
 //                   each added as a string tag)
 //   ColorNode       opacity, color, cascadeOpacityEnabled, cascadeColorEnabled  (NodeRGBA)
-//   Sprite          displayFrame (at creation), flipX, flipY, blendFunc
+//   Sprite          displayFrame, flipX, flipY, blendFunc (kept when a frame comes later)
 //   NineSliceSprite displayFrame (at creation; required), insets, preferredSize, blendFunc
 //   Layer           touchEnabled, keypadEnabled  (Layer)
 //   LayerColor      color, opacity, blendFunc

@@ -60,7 +60,7 @@ constexpr std::array<KeyName, 39> kKeyNames = {{
 }};
 
 float resolveLength(float value, LengthUnit unit, float parent) {
-    return unit == LengthUnit::Percent ? value * 0.01f * parent : value;
+    return unit == LengthUnit::Percent ? value * parent / 100.0f : value;
 }
 
 } // namespace

@@ -287,9 +287,9 @@ bool keyframeValue(const LayoutKeyframe& source, TimelineManager::Channel channe
     case Channel::Position:
         if (const auto* p = std::get_if<LayoutPosition>(&value)) {
             const float x =
-                p->unitX == LengthUnit::Percent ? p->x * 0.01f * parentSize.width : p->x;
+                p->unitX == LengthUnit::Percent ? p->x * parentSize.width / 100.0f : p->x;
             const float y =
-                p->unitY == LengthUnit::Percent ? p->y * 0.01f * parentSize.height : p->y;
+                p->unitY == LengthUnit::Percent ? p->y * parentSize.height / 100.0f : p->y;
             out.value[0] = x, out.value[1] = y;
             return true;
         }
