@@ -74,6 +74,9 @@ const Json::Value& member(const Json::Value& value, const char* name) {
 std::string writeIndented(const Json::Value& value) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "  ";
+    // Bytes of texts as they are: escaping would turn a byte that is not UTF-8 into U+FFFD and
+    // change the address the reader gets back.
+    builder["emitUTF8"] = true;
     return Json::writeString(builder, value);
 }
 

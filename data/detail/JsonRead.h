@@ -23,7 +23,7 @@ int readInt(const Json::Value& value);
 std::string readText(const Json::Value& value);
 // The member of an object; null for a missing member or when `value` is not an object.
 const Json::Value& member(const Json::Value& value, const char* name);
-// Indented JSON text.
+// Indented JSON text; texts keep their bytes, so reading it back gives the same texts.
 std::string writeIndented(const Json::Value& value);
 
 } // namespace datadetail

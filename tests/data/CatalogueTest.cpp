@@ -178,6 +178,17 @@ TEST_F(CatalogueTest, FilesToBeUpdatedTakeTheLanguageVariantAndOneDescriptorPerA
     }
 }
 
+TEST_F(CatalogueTest, AddressesKeepTheirBytesInTheFilesToFetch) {
+    // One address in UTF-8, one with a byte that is not UTF-8: both come back as they were.
+    const std::string document = "{\"config\": ["
+                                 "{\"k\": \"a\", \"vt\": \"file\", \"v\": \"{\\\"url\\\": "
+                                 "\\\"http://h/\xc3\xa9.png\\\"}\"},"
+                                 "{\"k\": \"b\", \"vt\": \"file\", \"v\": \"{\\\"url\\\": "
+                                 "\\\"http://h/\xa9.png\\\"}\"}]}";
+    EXPECT_EQ(urlsOf(dm->parseDataToBeUpdatedFile(document)),
+              (std::vector<std::string>{"http://h/\xa9.png", "http://h/\xc3\xa9.png"}));
+}
+
 // Bad documents: each gives the documented tables without a crash.
 TEST_F(CatalogueTest, BadDocumentsGiveTheDocumentedTables) {
     std::string deep;
