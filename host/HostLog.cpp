@@ -29,13 +29,7 @@ engine::LogPriority toEnginePriority(int priority) {
 int hostLogPrint(int priority, const char* tag, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0)
-        std::vsnprintf(text.data(), text.size() + 1, format, args);
+    const std::string text = engine::formatLogText(format, args);
     va_end(args);
     engine::logWrite(toEnginePriority(priority), tag ? tag : "", text);
     return static_cast<int>(text.size());

@@ -1,6 +1,6 @@
 #include "engine/actions/ActionComposite.h"
 
-#include "engine/actions/detail/Create.h"
+#include "engine/base/Create.h"
 #include "engine/actions/detail/Timing.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
@@ -9,7 +9,6 @@
 
 namespace engine {
 
-using detail::autoreleasedOrNull;
 using detail::reached;
 
 namespace {
@@ -47,7 +46,7 @@ Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* sequence = new Sequence();
-    return autoreleasedOrNull(sequence, sequence->initWithActions(actions));
+    return finishCreate(sequence, sequence->initWithActions(actions));
 }
 
 bool Sequence::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
@@ -131,7 +130,7 @@ Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     auto* spawn = new Spawn();
-    return autoreleasedOrNull(spawn, spawn->initWithActions(actions));
+    return finishCreate(spawn, spawn->initWithActions(actions));
 }
 
 bool Spawn::initWithActions(const std::vector<FiniteTimeAction*>& actions) {
@@ -217,7 +216,7 @@ Spawn* Spawn::reverse() const {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     auto* repeat = new Repeat();
-    return autoreleasedOrNull(repeat, repeat->initWithAction(action, times));
+    return finishCreate(repeat, repeat->initWithAction(action, times));
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned times) {
@@ -291,7 +290,7 @@ RepeatForever* RepeatForever::create(ActionInterval* action) {
     ENGINE_FAIL_IF(!action, nullptr, "RepeatForever: the action is null (did its create() fail?)");
     auto* repeat = new RepeatForever();
     repeat->m_inner = action;
-    return autoreleasedOrNull(repeat, true);
+    return finishCreate(repeat, true);
 }
 
 void RepeatForever::startWithTarget(Node* target) {
@@ -353,7 +352,7 @@ TargetedAction* TargetedAction::create(Node* target, FiniteTimeAction* action) {
     auto* targeted = new TargetedAction();
     targeted->m_forcedTarget = target;
     targeted->m_inner = action;
-    return autoreleasedOrNull(targeted, targeted->initWithDuration(action->getDuration()));
+    return finishCreate(targeted, targeted->initWithDuration(action->getDuration()));
 }
 
 void TargetedAction::startWithTarget(Node* target) {

@@ -1,13 +1,12 @@
 #include "engine/actions/ActionEase.h"
 
-#include "engine/actions/detail/Create.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 
 #include <cmath>
 
 namespace engine {
 
-using detail::autoreleasedOrNull;
 
 namespace {
 
@@ -57,7 +56,7 @@ bool EaseRateAction::initWithAction(ActionInterval* action, float rate) {
 
 EaseIn* EaseIn::create(ActionInterval* action, float rate) {
     auto* ease = new EaseIn();
-    return autoreleasedOrNull(ease, ease->initWithAction(action, rate));
+    return finishCreate(ease, ease->initWithAction(action, rate));
 }
 
 float EaseIn::ease(float t) const {
@@ -76,7 +75,7 @@ ActionEase* EaseIn::reverse() const {
 
 EaseOut* EaseOut::create(ActionInterval* action, float rate) {
     auto* ease = new EaseOut();
-    return autoreleasedOrNull(ease, ease->initWithAction(action, rate));
+    return finishCreate(ease, ease->initWithAction(action, rate));
 }
 
 float EaseOut::ease(float t) const {
@@ -95,7 +94,7 @@ ActionEase* EaseOut::reverse() const {
 
 EaseInOut* EaseInOut::create(ActionInterval* action, float rate) {
     auto* ease = new EaseInOut();
-    return autoreleasedOrNull(ease, ease->initWithAction(action, rate));
+    return finishCreate(ease, ease->initWithAction(action, rate));
 }
 
 float EaseInOut::ease(float t) const {
@@ -119,7 +118,7 @@ EaseInOut* EaseInOut::reverse() const {
 
 EaseBackOut* EaseBackOut::create(ActionInterval* action) {
     auto* ease = new EaseBackOut();
-    return autoreleasedOrNull(ease, ease->initWithAction(action));
+    return finishCreate(ease, ease->initWithAction(action));
 }
 
 float EaseBackOut::ease(float t) const {
@@ -141,7 +140,7 @@ ActionEase* EaseBackOut::reverse() const {
 
 EaseBackIn* EaseBackIn::create(ActionInterval* action) {
     auto* ease = new EaseBackIn();
-    return autoreleasedOrNull(ease, ease->initWithAction(action));
+    return finishCreate(ease, ease->initWithAction(action));
 }
 
 float EaseBackIn::ease(float t) const {

@@ -1,6 +1,6 @@
 #include "engine/actions/ActionInstant.h"
 
-#include "engine/actions/detail/Create.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -8,7 +8,6 @@
 
 namespace engine {
 
-using detail::autoreleasedOrNull;
 
 void ActionInstant::step(float dt) {
     (void)dt;
@@ -18,7 +17,7 @@ void ActionInstant::step(float dt) {
 // --- Show / Hide / Place -------------------------------------------------------------------
 
 Show* Show::create() {
-    return autoreleasedOrNull(new Show(), true);
+    return finishCreate(new Show(), true);
 }
 
 void Show::update(float t) {
@@ -36,7 +35,7 @@ ActionInstant* Show::reverse() const {
 }
 
 Hide* Hide::create() {
-    return autoreleasedOrNull(new Hide(), true);
+    return finishCreate(new Hide(), true);
 }
 
 void Hide::update(float t) {
@@ -56,7 +55,7 @@ ActionInstant* Hide::reverse() const {
 Place* Place::create(const Vec2& position) {
     auto* action = new Place();
     action->m_position = position;
-    return autoreleasedOrNull(action, true);
+    return finishCreate(action, true);
 }
 
 void Place::update(float t) {
@@ -73,7 +72,7 @@ Place* Place::clone() const {
 
 CallFunc* CallFunc::create(std::function<void()> function) {
     auto* action = new CallFunc();
-    return autoreleasedOrNull(action, action->initWithFunction(std::move(function)));
+    return finishCreate(action, action->initWithFunction(std::move(function)));
 }
 
 bool CallFunc::initWithFunction(std::function<void()> function) {
@@ -98,7 +97,7 @@ CallFunc* CallFunc::clone() const {
 
 CallFuncN* CallFuncN::create(std::function<void(Node*)> function) {
     auto* action = new CallFuncN();
-    return autoreleasedOrNull(action, action->initWithFunction(std::move(function)));
+    return finishCreate(action, action->initWithFunction(std::move(function)));
 }
 
 bool CallFuncN::initWithFunction(std::function<void(Node*)> function) {
@@ -118,7 +117,7 @@ CallFuncN* CallFuncN::clone() const {
 
 CallFuncO* CallFuncO::create(std::function<void(Ref*)> function, Ref* object) {
     auto* action = new CallFuncO();
-    return autoreleasedOrNull(action, action->initWithFunction(std::move(function), object));
+    return finishCreate(action, action->initWithFunction(std::move(function), object));
 }
 
 bool CallFuncO::initWithFunction(std::function<void(Ref*)> function, Ref* object) {

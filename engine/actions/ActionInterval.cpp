@@ -1,6 +1,6 @@
 #include "engine/actions/ActionInterval.h"
 
-#include "engine/actions/detail/Create.h"
+#include "engine/base/Create.h"
 #include "engine/actions/detail/Timing.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
@@ -10,7 +10,6 @@
 
 namespace engine {
 
-using detail::autoreleasedOrNull;
 
 namespace {
 
@@ -61,7 +60,7 @@ void ActionInterval::step(float dt) {
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     auto* action = new MoveTo();
     action->m_end = position;
-    return autoreleasedOrNull(action, action->initWithDuration(duration));
+    return finishCreate(action, action->initWithDuration(duration));
 }
 
 void MoveTo::startWithTarget(Node* target) {
@@ -82,7 +81,7 @@ MoveTo* MoveTo::clone() const {
 MoveBy* MoveBy::create(float duration, const Vec2& delta) {
     auto* action = new MoveBy();
     action->m_delta = delta;
-    return autoreleasedOrNull(action, action->initWithDuration(duration));
+    return finishCreate(action, action->initWithDuration(duration));
 }
 
 void MoveBy::startWithTarget(Node* target) {
@@ -119,7 +118,7 @@ ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     auto* action = new ScaleTo();
     action->m_endX = scaleX;
     action->m_endY = scaleY;
-    return autoreleasedOrNull(action, action->initWithDuration(duration));
+    return finishCreate(action, action->initWithDuration(duration));
 }
 
 void ScaleTo::startWithTarget(Node* target) {
@@ -149,7 +148,7 @@ ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
     auto* action = new ScaleBy();
     action->m_factorX = scaleX;
     action->m_factorY = scaleY;
-    return autoreleasedOrNull(action, action->initWithDuration(duration));
+    return finishCreate(action, action->initWithDuration(duration));
 }
 
 void ScaleBy::startWithTarget(Node* target) {
@@ -182,7 +181,7 @@ ScaleBy* ScaleBy::reverse() const {
 FadeTo* FadeTo::create(float duration, uint8_t opacity) {
     auto* action = new FadeTo();
     action->m_to = opacity;
-    return autoreleasedOrNull(action, action->initWithDuration(duration));
+    return finishCreate(action, action->initWithDuration(duration));
 }
 
 void FadeTo::startWithTarget(Node* target) {
@@ -201,7 +200,7 @@ FadeTo* FadeTo::clone() const {
 
 FadeIn* FadeIn::create(float duration) {
     auto* action = new FadeIn();
-    return autoreleasedOrNull(action, action->initWithDuration(duration));
+    return finishCreate(action, action->initWithDuration(duration));
 }
 
 void FadeIn::update(float t) {
@@ -218,7 +217,7 @@ ActionInterval* FadeIn::reverse() const {
 
 FadeOut* FadeOut::create(float duration) {
     auto* action = new FadeOut();
-    return autoreleasedOrNull(action, action->initWithDuration(duration));
+    return finishCreate(action, action->initWithDuration(duration));
 }
 
 void FadeOut::update(float t) {
@@ -238,7 +237,7 @@ ActionInterval* FadeOut::reverse() const {
 RotateTo* RotateTo::create(float duration, float degrees) {
     auto* action = new RotateTo();
     action->m_end = degrees;
-    return autoreleasedOrNull(action, action->initWithDuration(duration));
+    return finishCreate(action, action->initWithDuration(duration));
 }
 
 void RotateTo::startWithTarget(Node* target) {
@@ -259,7 +258,7 @@ RotateTo* RotateTo::clone() const {
 RotateBy* RotateBy::create(float duration, float degrees) {
     auto* action = new RotateBy();
     action->m_delta = degrees;
-    return autoreleasedOrNull(action, action->initWithDuration(duration));
+    return finishCreate(action, action->initWithDuration(duration));
 }
 
 void RotateBy::startWithTarget(Node* target) {
@@ -286,7 +285,7 @@ RotateBy* RotateBy::reverse() const {
 TintTo* TintTo::create(float duration, const Color3B& color) {
     auto* action = new TintTo();
     action->m_to = color;
-    return autoreleasedOrNull(action, action->initWithDuration(duration));
+    return finishCreate(action, action->initWithDuration(duration));
 }
 
 void TintTo::startWithTarget(Node* target) {
@@ -314,7 +313,7 @@ TintTo* TintTo::clone() const {
 
 DelayTime* DelayTime::create(float duration) {
     auto* action = new DelayTime();
-    return autoreleasedOrNull(action, action->initWithDuration(duration));
+    return finishCreate(action, action->initWithDuration(duration));
 }
 
 DelayTime* DelayTime::clone() const {

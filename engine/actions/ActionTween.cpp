@@ -1,6 +1,6 @@
 #include "engine/actions/ActionTween.h"
 
-#include "engine/actions/detail/Create.h"
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
 
@@ -11,7 +11,7 @@ ActionTween* ActionTween::create(float duration, const std::string& key, float f
     tween->m_key = key;
     tween->m_from = from;
     tween->m_to = to;
-    return detail::autoreleasedOrNull(tween, tween->initWithDuration(duration));
+    return finishCreate(tween, tween->initWithDuration(duration));
 }
 
 void ActionTween::startWithTarget(Node* target) {

@@ -58,9 +58,7 @@ void logWrite(LogPriority priority, const char* tag, const std::string& text) {
         sink(priority, tag, text);
 }
 
-void logPrint(LogPriority priority, const char* tag, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::string formatLogText(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
@@ -68,6 +66,13 @@ void logPrint(LogPriority priority, const char* tag, const char* format, ...) {
     std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
     if (length > 0)
         std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
+void logPrint(LogPriority priority, const char* tag, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string text = formatLogText(format, args);
     va_end(args);
     logWrite(priority, tag, text);
 }

@@ -4,6 +4,7 @@
 // that sees every line. Thread-safe: worker threads may log.
 #pragma once
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 
@@ -15,6 +16,8 @@ enum class LogPriority { Verbose = 2, Debug = 3, Info = 4, Warn = 5, Error = 6 }
 char logPriorityLetter(LogPriority priority);
 
 void logWrite(LogPriority priority, const char* tag, const std::string& text);
+// printf-style formatting into a string of whatever length the text needs.
+std::string formatLogText(const char* format, va_list args);
 void logPrint(LogPriority priority, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 

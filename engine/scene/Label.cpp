@@ -1,25 +1,25 @@
 #include "engine/scene/Label.h"
 
 #include "engine/base/Log.h"
-#include "engine/scene/detail/Create.h"
+#include "engine/base/Create.h"
 #include "engine/scene/detail/TextRasterizer.h"
 
 namespace engine {
 
 Label* Label::create() {
     Label* label = new Label();
-    return detail::finishCreate(label, label->init());
+    return finishCreate(label, label->init());
 }
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize) {
     Label* label = new Label();
-    return detail::finishCreate(label, label->initWithString(text, fontName, fontSize));
+    return finishCreate(label, label->initWithString(text, fontName, fontSize));
 }
 
 Label* Label::create(const std::string& text, const std::string& fontName, float fontSize,
                      const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     Label* label = new Label();
-    return detail::finishCreate(
+    return finishCreate(
         label, label->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment));
 }
 

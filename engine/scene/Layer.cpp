@@ -1,13 +1,13 @@
 #include "engine/scene/Layer.h"
 
 #include "engine/scene/Director.h"
-#include "engine/scene/detail/Create.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
 Layer* Layer::create() {
     Layer* layer = new Layer();
-    return detail::finishCreate(layer, layer->init());
+    return finishCreate(layer, layer->init());
 }
 
 bool Layer::init() {

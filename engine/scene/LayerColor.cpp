@@ -1,23 +1,23 @@
 #include "engine/scene/LayerColor.h"
 
 #include "engine/scene/Director.h"
-#include "engine/scene/detail/Create.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
 LayerColor* LayerColor::create() {
     LayerColor* layer = new LayerColor();
-    return detail::finishCreate(layer, layer->init());
+    return finishCreate(layer, layer->init());
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
     LayerColor* layer = new LayerColor();
-    return detail::finishCreate(layer, layer->initWithColor(color));
+    return finishCreate(layer, layer->initWithColor(color));
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     LayerColor* layer = new LayerColor();
-    return detail::finishCreate(layer, layer->initWithColor(color, width, height));
+    return finishCreate(layer, layer->initWithColor(color, width, height));
 }
 
 bool LayerColor::init() {

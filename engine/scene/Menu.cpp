@@ -2,7 +2,7 @@
 
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/detail/Create.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
@@ -20,7 +20,7 @@ Menu* Menu::createWithItem(MenuItem* item) {
 
 Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
     Menu* menu = new Menu();
-    return detail::finishCreate(menu, menu->initWithArray(items));
+    return finishCreate(menu, menu->initWithArray(items));
 }
 
 bool Menu::init() {

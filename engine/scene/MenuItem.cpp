@@ -1,7 +1,7 @@
 #include "engine/scene/MenuItem.h"
 
 #include "engine/base/RefPtr.h"
-#include "engine/scene/detail/Create.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
@@ -11,7 +11,7 @@ MenuItem* MenuItem::create() {
 
 MenuItem* MenuItem::create(MenuHandler handler) {
     MenuItem* item = new MenuItem();
-    return detail::finishCreate(item, item->initWithCallback(std::move(handler)));
+    return finishCreate(item, item->initWithCallback(std::move(handler)));
 }
 
 bool MenuItem::initWithCallback(MenuHandler handler) {

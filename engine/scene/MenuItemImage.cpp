@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/detail/Create.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
@@ -26,14 +26,14 @@ MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::s
 MenuItemImage* MenuItemImage::create(const std::string& normalFile, const std::string& selectedFile,
                                      const std::string& disabledFile, MenuHandler handler) {
     MenuItemImage* item = new MenuItemImage();
-    return detail::finishCreate(
+    return finishCreate(
         item, item->initWithFiles(normalFile, selectedFile, disabledFile, std::move(handler)));
 }
 
 MenuItemImage* MenuItemImage::createWithSpriteFrames(SpriteFrame* normal, SpriteFrame* selected,
                                                      SpriteFrame* disabled, MenuHandler handler) {
     MenuItemImage* item = new MenuItemImage();
-    return detail::finishCreate(
+    return finishCreate(
         item, item->initWithSpriteFrames(normal, selected, disabled, std::move(handler)));
 }
 

@@ -2,13 +2,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "engine/scene/detail/Create.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
 MenuItemLabel* MenuItemLabel::create(Node* label, MenuHandler handler) {
     MenuItemLabel* item = new MenuItemLabel();
-    return detail::finishCreate(item, item->initWithLabel(label, std::move(handler)));
+    return finishCreate(item, item->initWithLabel(label, std::move(handler)));
 }
 
 MenuItemLabel* MenuItemLabel::create(const std::string& text, const std::string& fontName,

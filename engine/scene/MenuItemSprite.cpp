@@ -2,14 +2,14 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
-#include "engine/scene/detail/Create.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
 MenuItemSprite* MenuItemSprite::create(Node* normal, Node* selected, Node* disabled,
                                        MenuHandler handler) {
     MenuItemSprite* item = new MenuItemSprite();
-    return detail::finishCreate(
+    return finishCreate(
         item, item->initWithNormalSprite(normal, selected, disabled, std::move(handler)));
 }
 

@@ -3,7 +3,7 @@
 #include "engine/base/Log.h"
 #include "engine/renderer/ShaderCache.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/detail/Create.h"
+#include "engine/base/Create.h"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ NineSliceSprite* NineSliceSprite::create(const std::string& file, const Rect& ca
 
 NineSliceSprite* NineSliceSprite::createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
     NineSliceSprite* sprite = new NineSliceSprite();
-    return detail::finishCreate(sprite, sprite->initWithSpriteFrame(frame, capInsets));
+    return finishCreate(sprite, sprite->initWithSpriteFrame(frame, capInsets));
 }
 
 NineSliceSprite* NineSliceSprite::createWithSpriteFrameName(const std::string& name,

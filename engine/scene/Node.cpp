@@ -1,5 +1,7 @@
 #include "engine/scene/Node.h"
 
+#include "engine/base/Create.h"
+
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/actions/Scheduler.h"
@@ -44,12 +46,8 @@ long Node::liveNodeCount() {
 }
 
 Node* Node::create() {
-    Node* node = new Node();
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    return static_cast<Node*>(node->autorelease());
+    auto* node = new Node();
+    return finishCreate(node, node->init());
 }
 
 bool Node::init() {
@@ -494,12 +492,8 @@ size_t Node::numberOfRunningActions() const {
 // --- NodeRGBA ------------------------------------------------------------------------------
 
 NodeRGBA* NodeRGBA::create() {
-    NodeRGBA* node = new NodeRGBA();
-    if (!node->init()) {
-        node->release();
-        return nullptr;
-    }
-    return static_cast<NodeRGBA*>(node->autorelease());
+    auto* node = new NodeRGBA();
+    return finishCreate(node, node->init());
 }
 
 void NodeRGBA::setColor(const Color3B& color) {

@@ -3,13 +3,13 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Renderer.h"
-#include "engine/scene/detail/Create.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
 RenderTexture* RenderTexture::create(int width, int height) {
     RenderTexture* texture = new RenderTexture();
-    return detail::finishCreate(texture, texture->initWithWidthAndHeight(width, height));
+    return finishCreate(texture, texture->initWithWidthAndHeight(width, height));
 }
 
 RenderTexture::~RenderTexture() {

@@ -1,16 +1,14 @@
 #include "engine/scene/Scene.h"
 
+#include "engine/base/Create.h"
+
 #include "engine/scene/Director.h"
 
 namespace engine {
 
 Scene* Scene::create() {
-    Scene* scene = new Scene();
-    if (!scene->init()) {
-        scene->release();
-        return nullptr;
-    }
-    return static_cast<Scene*>(scene->autorelease());
+    auto* scene = new Scene();
+    return finishCreate(scene, scene->init());
 }
 
 bool Scene::init() {

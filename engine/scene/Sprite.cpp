@@ -4,13 +4,12 @@
 #include "engine/renderer/ShaderCache.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/detail/Create.h"
+#include "engine/base/Create.h"
 
 #include <utility>
 
 namespace engine {
 
-using detail::finishCreate;
 
 Sprite* Sprite::create() {
     Sprite* sprite = new Sprite();

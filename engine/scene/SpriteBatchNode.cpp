@@ -3,18 +3,18 @@
 #include "engine/base/Log.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/detail/Create.h"
+#include "engine/base/Create.h"
 
 namespace engine {
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file) {
     SpriteBatchNode* node = new SpriteBatchNode();
-    return detail::finishCreate(node, node->initWithFile(file));
+    return finishCreate(node, node->initWithFile(file));
 }
 
 SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture) {
     SpriteBatchNode* node = new SpriteBatchNode();
-    return detail::finishCreate(node, node->initWithTexture(texture));
+    return finishCreate(node, node->initWithTexture(texture));
 }
 
 bool SpriteBatchNode::initWithFile(const std::string& file) {

@@ -1,5 +1,6 @@
 #include "engine/scene/TransitionScene.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
@@ -7,12 +8,8 @@
 namespace engine {
 
 TransitionScene* TransitionScene::create(float duration, Scene* incoming) {
-    TransitionScene* scene = new TransitionScene();
-    if (!scene->initWithDuration(duration, incoming)) {
-        scene->release();
-        return nullptr;
-    }
-    return static_cast<TransitionScene*>(scene->autorelease());
+    auto* scene = new TransitionScene();
+    return finishCreate(scene, scene->initWithDuration(duration, incoming));
 }
 
 TransitionScene::~TransitionScene() = default;
