@@ -128,8 +128,14 @@ void DataManager::onZelGameContentProxyDownloadState(const char* url, uint64_t a
         return;
     const int albumId = m_currentDownload.albumId;
     AlbumData* item = getAlbumData(albumId);
-    if (!item)
+    if (!item) {
+        // A new document dropped the item while it was downloading: there is nothing to record
+        // or report, but a download that ended must still make way for the next one, or the
+        // queue would wait for ever.
+        if (state != DownloadInProgress)
+            nextDownloadQueue();
         return;
+    }
 
     switch (state) {
     case DownloadInProgress:

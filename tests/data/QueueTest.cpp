@@ -254,6 +254,18 @@ TEST_F(QueueTest, APackageReplacedWhileQueuedIsFollowedAtItsNewAddress) {
     EXPECT_FALSE(dm->isDownloadingNow());
 }
 
+TEST_F(QueueTest, TheQueueGoesOnWhenANewDocumentDropsTheRunningItem) {
+    parseThreeItems();
+    dm->startDownloadQueue(3, {3, 5});
+    dm->parseData(documentWith({{5, url(5), 100, "c"}}));
+    hostReports(url(3), 50, 100, 1);
+    EXPECT_EQ(dm->getCurrentDownload().albumId, 3);
+    hostReports(url(3), 100, 100, 2);
+    EXPECT_EQ(dm->getCurrentDownload().albumId, 5);
+    EXPECT_EQ(callsStartingWith("ZelGameContentProxy.download(").back(), downloadCall(5));
+    EXPECT_TRUE(listener.heard.empty());
+}
+
 TEST_F(QueueTest, ARefusedDownloadGoesOnWithTheNextPackage) {
     scripted::answerBool("download", false);
     parseThreeItems();
