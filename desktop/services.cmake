@@ -1,5 +1,6 @@
 # The desktop host's services (package org.playroom.host.desktop): property store, downloads,
-# content server, patcher, MD5, dialogs, notifications, event log and app launch, built into
+# content server, patcher, MD5, dialogs, notifications, event log and app launch, and the
+# DesktopBackend that puts them behind the host classes (hence playroom-host), built into
 # their own jar (playroom-desktop-services), and their JUnit tests, one ctest test per test
 # class (label host). Include this file from desktop/CMakeLists.txt; it refers to its own folder
 # through CMAKE_CURRENT_LIST_DIR, so it works from wherever it is included.
@@ -22,6 +23,7 @@ endif()
 
 add_jar(playroom-desktop-services
     SOURCES ${PLAYROOM_SERVICES_SOURCES}
+    INCLUDE_JARS playroom-host
     OUTPUT_DIR ${CMAKE_BINARY_DIR}/desktop)
 
 if(PLAYROOM_SERVICES_TEST_SOURCES)
@@ -32,13 +34,14 @@ if(PLAYROOM_SERVICES_TEST_SOURCES)
     endforeach()
     add_jar(playroom-desktop-services-tests
         SOURCES ${PLAYROOM_SERVICES_TEST_SOURCES}
-        INCLUDE_JARS playroom-desktop-services ${PLAYROOM_JUNIT_JARS}
+        INCLUDE_JARS playroom-desktop-services playroom-host ${PLAYROOM_JUNIT_JARS}
         OUTPUT_DIR ${CMAKE_BINARY_DIR}/desktop)
     get_target_property(playroom_services_jar playroom-desktop-services JAR_FILE)
     get_target_property(playroom_services_tests_jar playroom-desktop-services-tests JAR_FILE)
+    get_target_property(playroom_services_host_jar playroom-host JAR_FILE)
     list(JOIN PLAYROOM_JUNIT_JARS ":" playroom_junit_path)
     set(PLAYROOM_SERVICES_TEST_CLASSPATH
-        "${playroom_services_tests_jar}:${playroom_services_jar}:${playroom_junit_path}")
+        "${playroom_services_tests_jar}:${playroom_services_jar}:${playroom_services_host_jar}:${playroom_junit_path}")
     foreach(source IN LISTS PLAYROOM_SERVICES_TEST_SOURCES)
         get_filename_component(class ${source} NAME_WE)
         if(class MATCHES "Test$")

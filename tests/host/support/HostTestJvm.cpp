@@ -336,6 +336,94 @@ jmethodID hostCallback(JNIEnv* env, jclass& cls, const char* classPath, const ch
 
 } // namespace
 
+namespace desktop {
+namespace {
+
+constexpr const char* kHarness = "org/playroom/host/test/DesktopHarness";
+
+jmethodID harnessMethod(JNIEnv* env, jclass& cls, const char* name, const char* signature) {
+    cls = env->FindClass(kHarness);
+    if (!cls || cleared(env))
+        fail("DesktopHarness is not on the class path");
+    jmethodID method = env->GetStaticMethodID(cls, name, signature);
+    if (!method || cleared(env))
+        fail(name);
+    return method;
+}
+
+} // namespace
+
+void install(const std::vector<std::string>& args) {
+    LocalFrame frame;
+    JNIEnv* env = frame.env();
+    jclass stringClass = env->FindClass("java/lang/String");
+    auto array = env->NewObjectArray(static_cast<jsize>(args.size()), stringClass, nullptr);
+    if (!array || cleared(env))
+        fail("no room for the settings");
+    for (size_t i = 0; i < args.size(); ++i) {
+        jstring element = javaString(env, args[i].c_str());
+        env->SetObjectArrayElement(array, static_cast<jsize>(i), element);
+        env->DeleteLocalRef(element); // the frame's room stays the same however many there are
+    }
+    jclass cls;
+    jmethodID method = harnessMethod(env, cls, "install", "([Ljava/lang/String;)V");
+    env->CallStaticVoidMethod(cls, method, array);
+    if (cleared(env))
+        fail("DesktopHarness.install");
+}
+
+int drain() {
+    LocalFrame frame;
+    jclass cls;
+    jmethodID method = harnessMethod(frame.env(), cls, "drain", "()I");
+    const jint ran = frame.env()->CallStaticIntMethod(cls, method);
+    if (cleared(frame.env()))
+        fail("DesktopHarness.drain");
+    return ran;
+}
+
+int currentDialog() {
+    LocalFrame frame;
+    jclass cls;
+    jmethodID method = harnessMethod(frame.env(), cls, "currentDialog", "()I");
+    const jint sequence = frame.env()->CallStaticIntMethod(cls, method);
+    if (cleared(frame.env()))
+        fail("DesktopHarness.currentDialog");
+    return sequence;
+}
+
+bool answerDialog(int sequence, int button, const char* text) {
+    LocalFrame frame;
+    jclass cls;
+    jmethodID method = harnessMethod(frame.env(), cls, "answerDialog", "(IILjava/lang/String;)Z");
+    const jboolean taken = frame.env()->CallStaticBooleanMethod(
+        cls, method, static_cast<jint>(sequence), static_cast<jint>(button),
+        javaString(frame.env(), text));
+    if (cleared(frame.env()))
+        fail("DesktopHarness.answerDialog");
+    return taken == JNI_TRUE;
+}
+
+void advanceClock(double seconds) {
+    LocalFrame frame;
+    jclass cls;
+    jmethodID method = harnessMethod(frame.env(), cls, "advanceClock", "(D)V");
+    frame.env()->CallStaticVoidMethod(cls, method, static_cast<jdouble>(seconds));
+    if (cleared(frame.env()))
+        fail("DesktopHarness.advanceClock");
+}
+
+void close() {
+    LocalFrame frame;
+    jclass cls;
+    jmethodID method = harnessMethod(frame.env(), cls, "close", "()V");
+    frame.env()->CallStaticVoidMethod(cls, method);
+    if (cleared(frame.env()))
+        fail("DesktopHarness.close");
+}
+
+} // namespace desktop
+
 bool fireVoid(const char* classPath, const char* method, const char* signature,
               const std::vector<CallbackArg>& args) {
     LocalFrame frame;

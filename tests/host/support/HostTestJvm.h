@@ -61,6 +61,19 @@ void clearCalls();
 long long currentThreadId(); // the Java id of the calling thread
 } // namespace scripted
 
+// Drives org.playroom.host.test.DesktopHarness: a real DesktopBackend, reporting to the
+// native library, installed instead of the ScriptedBackend (test binaries whose class path
+// holds the desktop services jar and the harness jar). The test thread plays the render thread:
+// host callbacks reach native code only inside drain().
+namespace desktop {
+void install(const std::vector<std::string>& args); // command-line style settings
+int drain();                                        // callbacks run; how many
+int currentDialog();                                // oldest waiting dialog's sequence, or -1
+bool answerDialog(int sequence, int button, const char* text);
+void advanceClock(double seconds);
+void close(); // no backend installed afterwards
+} // namespace desktop
+
 // One argument of a fired callback.
 struct CallbackArg {
     enum Kind { Bool, Int, Long, String, Bytes } kind;

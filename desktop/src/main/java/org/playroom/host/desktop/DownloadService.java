@@ -26,6 +26,7 @@ import java.util.concurrent.Executors;
 import java.util.concurrent.ScheduledExecutorService;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicInteger;
+import java.util.function.UnaryOperator;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 
@@ -48,6 +49,7 @@ import java.util.regex.Pattern;
  *   void setStallTimeout(Duration)           no byte for this long is a network failure (30 s)
  *   Optional&lt;String&gt; recordedDigest(Path)  MD5 recorded for a file of this folder
  *   boolean isRunning(String address)        void close()
+ *   void setAddressResolver(UnaryOperator&lt;String&gt;)   where an address is fetched from
  *   interface Listener { void onDownloadState(String address, long a, long b, int state); }
  * </pre>
  *
@@ -119,6 +121,7 @@ public final class DownloadService implements AutoCloseable {
     private final Map<String, Long> m_totals = new HashMap<>();
     private volatile long m_progressIntervalNanos = TimeUnit.MILLISECONDS.toNanos(100);
     private volatile long m_stallNanos = TimeUnit.SECONDS.toNanos(30);
+    private volatile UnaryOperator<String> m_resolver = UnaryOperator.identity();
     private boolean m_closed;
 
     public DownloadService(Path folder, PostToRenderThread post, Listener listener) {
@@ -260,6 +263,15 @@ public final class DownloadService implements AutoCloseable {
     }
 
     public synchronized boolean isRunning(String address) { return m_running.containsKey(address); }
+
+    /**
+     * Sets where an address is fetched from: the resolver maps the address the app names (which
+     * keeps naming the local file) to the address of the HTTP request, e.g. a stable content
+     * host to the content server of this run. Identity by default; null restores it.
+     */
+    public void setAddressResolver(UnaryOperator<String> resolver) {
+        m_resolver = resolver != null ? resolver : UnaryOperator.identity();
+    }
 
     public Optional<String> recordedDigest(Path file) {
         Path absolute = file.toAbsolutePath().normalize();
@@ -524,7 +536,7 @@ public final class DownloadService implements AutoCloseable {
         private HttpResponse<InputStream> request(long offset, String validator) throws End {
             HttpRequest.Builder builder;
             try {
-                builder = HttpRequest.newBuilder(URI.create(m_address)).GET();
+                builder = HttpRequest.newBuilder(URI.create(m_resolver.apply(m_address))).GET();
             } catch (IllegalArgumentException malformed) {
                 throw new End(FAILURE, "malformed address");
             }

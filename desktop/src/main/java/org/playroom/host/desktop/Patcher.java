@@ -20,6 +20,7 @@ import java.util.Map;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
 import java.util.concurrent.TimeUnit;
+import java.util.function.UnaryOperator;
 
 /**
  * The patcher: fetches the configuration document and the files it refers to, and keeps the
@@ -37,6 +38,7 @@ import java.util.concurrent.TimeUnit;
  *   void showEvents()                         shows the current document's "events"
  *   void setEventPopups(EventPopups)          who shows them (none: closed at once)
  *   boolean isRunning()   void close()
+ *   void setAddressResolver(UnaryOperator&lt;String&gt;)   where a file's address is fetched from
  *   interface Handler { String onCheckToBeUpdatedFile(String document); void onPatchComplete();
  *       void onDownloadStatus(int done, int total); void onEventPopupClosed(boolean shown);
  *       void onFirstTimeAppInstall(); }
@@ -98,6 +100,7 @@ public final class Patcher implements AutoCloseable {
     private volatile String m_document;
     private volatile boolean m_withoutVersionInfo;
     private volatile EventPopups m_eventPopups;
+    private volatile UnaryOperator<String> m_resolver = UnaryOperator.identity();
     private boolean m_running; // guarded by this
     private boolean m_firstRunDone;
 
@@ -188,6 +191,15 @@ public final class Patcher implements AutoCloseable {
     }
 
     public synchronized boolean isRunning() { return m_running; }
+
+    /**
+     * Sets where a file named by the document is fetched from (see
+     * DownloadService.setAddressResolver): the local copy stays named by the address as the
+     * document writes it. The configuration address itself is used as given. Null: identity.
+     */
+    public void setAddressResolver(UnaryOperator<String> resolver) {
+        m_resolver = resolver != null ? resolver : UnaryOperator.identity();
+    }
 
     @Override
     public void close() {
@@ -293,7 +305,7 @@ public final class Patcher implements AutoCloseable {
                 Md5.digestFile(file).equals(checksum)) {
                 return;
             }
-            byte[] bytes = get(address, MAX_FILE);
+            byte[] bytes = get(m_resolver.apply(address), MAX_FILE);
             if (bytes == null) {
                 return;
             }

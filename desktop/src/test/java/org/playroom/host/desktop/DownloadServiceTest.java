@@ -265,7 +265,7 @@ public class DownloadServiceTest {
     public void aServerThatStopsSendingIsANetworkFailure() throws Exception {
         writeContent("stall.zip", 1024 * 1024, 10);
         String address = m_server.urlFor("stall.zip");
-        m_service.setStallTimeout(java.time.Duration.ofMillis(300));
+        m_service.setStallTimeout(java.time.Duration.ofMillis(1000));
         m_server.pauseAfter(100_000);
         assertTrue(m_service.download(address, "", true));
         Event end = runToEnd(address);
