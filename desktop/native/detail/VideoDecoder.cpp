@@ -157,6 +157,8 @@ bool VideoDecoder::openStreams(VideoError& error) {
     }
     AVStream* stream = m_format->streams[m_videoIndex];
     m_video = avcodec_alloc_context3(videoCodec);
+    if (m_video)
+        m_video->thread_count = 0; // as many decoding threads as the machine has cores
     if (!m_video || avcodec_parameters_to_context(m_video, stream->codecpar) < 0 ||
         avcodec_open2(m_video, videoCodec, nullptr) < 0) {
         engine::logPrint(engine::LogPriority::Error, kTag, "the %s decoder would not open",
