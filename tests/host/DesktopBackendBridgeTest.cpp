@@ -25,7 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kContentHost = "http://content.playroom.invalid/";
+// The base address content documents write; the backend fetches from its own server.
+constexpr const char* kContentHost = "http://127.0.0.1:8765/";
 
 // Which thread is draining right now: reports must arrive inside a drain, on that thread.
 bool g_draining = false;
@@ -290,7 +291,7 @@ public:
 
 TEST_F(DesktopBridgeTest, APatchRunDeliversTheContentFoldersConfigurationDocument) {
     const std::string document = "{\"album\": [], \"config\": []}";
-    writeContent("config/config.json", document);
+    writeContent("config.json", document);
     install();
     RecordingPatcher handler;
     ZelGamePatcher::sharedInstance()->setHandlerImpl(&handler);

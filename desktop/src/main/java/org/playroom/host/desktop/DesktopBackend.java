@@ -58,8 +58,8 @@ import org.playroom.host.common.PermissionBackend;
  * (the content proxy's packages), patcher/ (the kept configuration document and files).
  *
  * <p>Content: without --content-url an embedded ContentServer serves the content folder on
- * 127.0.0.1 (created empty when missing). The configuration document is "config/config.json"
- * below the content base; files named in it under {@link DesktopSettings#CONTENT_HOST} are
+ * 127.0.0.1 (created empty when missing). The configuration document is "config.json"
+ * below the content base; addresses under the settings' content address base are
  * fetched from the content base of this run (see desktop/README.md).
  */
 public final class DesktopBackend implements HostBackend, AutoCloseable {
@@ -123,7 +123,9 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
             return desktop == null || desktop.open(url);
         });
 
-        m_server = settings.contentUrl().isEmpty() ? startServer(settings.contentDir()) : null;
+        m_server = settings.contentUrl().isEmpty()
+                       ? startServer(settings.contentDir(), settings.contentPort())
+                       : null;
         m_contentBase = !settings.contentUrl().isEmpty() ? settings.contentUrl()
                         : m_server != null               ? m_server.baseUrl()
                                                          : "";
@@ -268,7 +270,7 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
      * moved to the content base of this run; any other address is fetched as it is.
      */
     public String resolve(String address) {
-        String host = DesktopSettings.CONTENT_HOST;
+        String host = m_settings.contentAddressBase();
         if (address != null && !m_contentBase.isEmpty() && address.length() >= host.length() &&
             address.regionMatches(true, 0, host, 0, host.length())) {
             return m_contentBase + address.substring(host.length());
@@ -358,10 +360,10 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
         return made;
     }
 
-    private static ContentServer startServer(Path folder) {
+    private static ContentServer startServer(Path folder, int port) {
         try {
             Files.createDirectories(folder);
-            return ContentServer.start(folder);
+            return ContentServer.start(folder, port);
         } catch (IOException failure) {
             ServiceLog.warn(TAG, "cannot serve the content folder " + folder + ": " + failure);
             return null;

@@ -24,6 +24,9 @@ import java.util.Set;
  *   --content-url URL       use this content server instead of the embedded one
  *                           (http or https; a "/" is added when missing)
  *   --content-port N        port of the embedded server (default 0: an ephemeral port)
+ *   --content-base URL      the base address the content documents write (default
+ *                           http://127.0.0.1:8765/, the build's PLAYROOM_CONTENT_BASE_URL):
+ *                           addresses under it are fetched from the content server of the run
  *   --network wifi|mobile|none                      network state answered (default wifi)
  *   --installed-apps a.b.c,d.e                      package names counted as installed
  *   --deny camera,storage   permissions refused (names or parts of Android names, any case)
@@ -40,7 +43,7 @@ import java.util.Set;
  * arguments (the app's own, like --headless) back instead.
  */
 public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, int contentPort,
-                              Network network, Set<String> installedApps,
+                              String contentAddressBase, Network network, Set<String> installedApps,
                               Set<String> deniedPermissions, Map<String, String> environment,
                               Path picturesDir, String appVersion, String countryCode,
                               boolean openUrls) {
@@ -70,15 +73,15 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
     }
 
     /**
-     * The stable content host. Content documents name their files with addresses under it;
-     * the host fetches them from the content server of the run (the embedded one on its
-     * ephemeral port, or --content-url), while local files stay named by the stable address,
-     * so a package downloaded in one run is still found in the next.
+     * The base address content documents write by default. The documents name their files
+     * with addresses under it; the host fetches them from the content server of the run (the
+     * embedded one on its own port, or --content-url), while local files stay named by the
+     * address as written, so a package downloaded in one run is still found in the next.
      */
-    public static final String CONTENT_HOST = "http://content.playroom.invalid/";
+    public static final String DEFAULT_CONTENT_ADDRESS_BASE = "http://127.0.0.1:8765/";
 
     /** Where the configuration document lies inside the content folder. */
-    public static final String CONFIG_DOCUMENT = "config/config.json";
+    public static final String CONFIG_DOCUMENT = "config.json";
 
     public DesktopSettings {
         installedApps = Collections.unmodifiableSet(new LinkedHashSet<>(installedApps));
@@ -104,6 +107,7 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
         Path contentDir = null;
         String contentUrl = "";
         int contentPort = 0;
+        String contentAddressBase = DEFAULT_CONTENT_ADDRESS_BASE;
         Network network = Network.WIFI;
         Set<String> installed = new LinkedHashSet<>();
         Set<String> denied = new LinkedHashSet<>();
@@ -151,10 +155,13 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
                 contentDir = path(name, value);
                 break;
             case "--content-url":
-                contentUrl = contentUrl(value);
+                contentUrl = contentUrl(name, value);
                 break;
             case "--content-port":
                 contentPort = port(value);
+                break;
+            case "--content-base":
+                contentAddressBase = contentUrl(name, value);
                 break;
             case "--network":
                 network = Network.parse(value);
@@ -199,8 +206,9 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
             country = "US";
         }
         return new DesktopSettings(dataDir.toAbsolutePath(), contentDir.toAbsolutePath(),
-                                   contentUrl, contentPort, network, installed, denied, environment,
-                                   picturesDir.toAbsolutePath(), appVersion, country, openUrls);
+                                   contentUrl, contentPort, contentAddressBase, network, installed,
+                                   denied, environment, picturesDir.toAbsolutePath(), appVersion,
+                                   country, openUrls);
     }
 
     /** The permissions the app asks for (camera capture, saving pictures). */
@@ -238,6 +246,7 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
         case "--content-dir":
         case "--content-url":
         case "--content-port":
+        case "--content-base":
         case "--network":
         case "--installed-apps":
         case "--deny":
@@ -262,11 +271,11 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
         }
     }
 
-    private static String contentUrl(String value) {
+    private static String contentUrl(String name, String value) {
         String lower = value.toLowerCase(Locale.ROOT);
         if (!(lower.startsWith("http://") || lower.startsWith("https://")) ||
             value.length() <= lower.indexOf("//") + 2) {
-            throw new IllegalArgumentException("--content-url takes an http(s) address: " + value);
+            throw new IllegalArgumentException(name + " takes an http(s) address: " + value);
         }
         return value.endsWith("/") ? value : value + "/";
     }

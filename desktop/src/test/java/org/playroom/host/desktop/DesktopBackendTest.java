@@ -29,7 +29,8 @@ import org.playroom.host.UtilsBackend;
 
 public class DesktopBackendTest {
     private static final long TIMEOUT = 30_000;
-    private static final String PACKAGE = DesktopSettings.CONTENT_HOST + "packages/song%201.zip";
+    private static final String PACKAGE =
+        DesktopSettings.DEFAULT_CONTENT_ADDRESS_BASE + "packages/song%201.zip";
 
     @Rule public TemporaryFolder folder = new TemporaryFolder();
 
@@ -206,7 +207,7 @@ public class DesktopBackendTest {
     @Test
     public void aMissingPackageEndsWithoutAPackage() {
         ContentProxyBackend proxy = backend().contentProxy();
-        String missing = DesktopSettings.CONTENT_HOST + "packages/none.zip";
+        String missing = DesktopSettings.DEFAULT_CONTENT_ADDRESS_BASE + "packages/none.zip";
         assertTrue(proxy.download(missing, "", true));
         drainUntil(() -> m_callbacks.heardPrefix("downloadState(" + missing + ", 0, "));
         assertTrue(m_callbacks.calls().toString(), m_callbacks.calls().get(0).endsWith(", 4)"));
@@ -224,9 +225,10 @@ public class DesktopBackendTest {
         try (ContentServer other = ContentServer.start(m_content)) {
             DesktopBackend backend = backend("--content-url", other.baseUrl());
             assertNull(backend.contentServer());
-            assertEquals(other.baseUrl() + "config/config.json", backend.configAddress());
-            assertEquals(other.baseUrl() + "packages/a.zip",
-                         backend.resolve(DesktopSettings.CONTENT_HOST + "packages/a.zip"));
+            assertEquals(other.baseUrl() + "config.json", backend.configAddress());
+            assertEquals(
+                other.baseUrl() + "packages/a.zip",
+                backend.resolve(DesktopSettings.DEFAULT_CONTENT_ADDRESS_BASE + "packages/a.zip"));
             assertEquals("http://elsewhere/a.zip", backend.resolve("http://elsewhere/a.zip"));
             assertTrue(backend.contentProxy().download(PACKAGE, "", true));
             drainUntil(()
@@ -238,12 +240,31 @@ public class DesktopBackendTest {
     }
 
     @Test
+    public void theEmbeddedServerTakesTheGivenPortAndOnlyTheDocumentsBaseIsMoved()
+        throws IOException {
+        int port;
+        try (java.net.ServerSocket probe = new java.net.ServerSocket(0)) {
+            port = probe.getLocalPort();
+        }
+        DesktopBackend backend =
+            backend("--content-port", String.valueOf(port), "--content-base", "http://cdn.test/c");
+        assertEquals(port, backend.contentServer().port());
+        assertEquals("http://127.0.0.1:" + port + "/", backend.contentBaseUrl());
+        assertEquals(backend.contentBaseUrl() + "p/a.zip",
+                     backend.resolve("http://cdn.test/c/p/a.zip"));
+        assertEquals(backend.contentBaseUrl() + "p/a.zip",
+                     backend.resolve("HTTP://CDN.TEST/c/p/a.zip"));
+        assertEquals("http://cdn.test/other/a.zip", backend.resolve("http://cdn.test/other/a.zip"));
+        assertEquals("http://127.0.0.1:8765/p/a.zip",
+                     backend.resolve("http://127.0.0.1:8765/p/a.zip"));
+    }
+
+    @Test
     public void aPatchRunFetchesTheDocumentAndItsFiles() throws IOException {
         byte[] banner = "banner bytes".getBytes(StandardCharsets.UTF_8);
-        Files.createDirectories(m_content.resolve("config"));
         Files.createDirectories(m_content.resolve("images"));
         Files.write(m_content.resolve("images").resolve("banner.png"), banner);
-        String bannerUrl = DesktopSettings.CONTENT_HOST + "images/banner.png";
+        String bannerUrl = DesktopSettings.DEFAULT_CONTENT_ADDRESS_BASE + "images/banner.png";
         String document = "{\"config\": [{\"key\": \"banner\", \"url\": \"" + bannerUrl + "\"}]}";
         Files.write(m_content.resolve(DesktopSettings.CONFIG_DOCUMENT),
                     document.getBytes(StandardCharsets.UTF_8));
@@ -262,7 +283,7 @@ public class DesktopBackendTest {
         String local = backend.patcher().getPatchFilePath(bannerUrl);
         assertArrayEquals(banner, Files.readAllBytes(Path.of(local)));
         assertTrue(backend.contentServer().requests().stream().anyMatch(
-            request -> request.path().startsWith("/config/config.json?cmsid=7&marketid=google")));
+            request -> request.path().startsWith("/config.json?cmsid=7&marketid=google")));
 
         backend.patcher().showEvents();
         drainUntil(() -> m_callbacks.heard("eventPopupClosed(false)"));

@@ -21,6 +21,7 @@ public class DesktopSettingsTest {
         assertEquals(2, settings.network().hostValue);
         assertEquals("", settings.contentUrl());
         assertEquals(0, settings.contentPort());
+        assertEquals("http://127.0.0.1:8765/", settings.contentAddressBase());
         assertTrue(settings.openUrls());
         assertTrue(settings.installedApps().isEmpty());
         assertTrue(settings.deniedPermissions().isEmpty());
@@ -32,13 +33,15 @@ public class DesktopSettingsTest {
     public void eachOptionInBothForms() {
         DesktopSettings settings = DesktopSettings.parse(
             "--data-dir", "/tmp/d", "--content-dir=/tmp/c", "--content-url", "http://h:8/x",
-            "--network=mobile", "--installed-apps", "com.a.b, org.c", "--deny", "Camera", "--env",
-            "cmsid=12", "--env=marketid=google=play", "--pictures-dir", "/tmp/p", "--app-version",
-            "2.3", "--country", "kr", "--no-open-urls");
+            "--network=mobile", "--content-base", "https://cdn.example.org/kids",
+            "--installed-apps", "com.a.b, org.c", "--deny", "Camera", "--env", "cmsid=12",
+            "--env=marketid=google=play", "--pictures-dir", "/tmp/p", "--app-version", "2.3",
+            "--country", "kr", "--no-open-urls");
         assertEquals(Paths.get("/tmp/d"), settings.dataDir());
         assertEquals(Paths.get("/tmp/c"), settings.contentDir());
         assertEquals("http://h:8/x/", settings.contentUrl());
         assertEquals(DesktopSettings.Network.MOBILE, settings.network());
+        assertEquals("https://cdn.example.org/kids/", settings.contentAddressBase());
         assertEquals(Set.of("com.a.b", "org.c"), settings.installedApps());
         assertEquals(Map.of("cmsid", "12", "marketid", "google=play"), settings.environment());
         assertEquals(Paths.get("/tmp/p"), settings.picturesDir());
@@ -79,6 +82,7 @@ public class DesktopSettingsTest {
             {"--content-url", "http://"},
             {"--content-port", "70000"},
             {"--content-port", "x"},
+            {"--content-base", "file:///c"},
             {"--env", "novalue"},
             {"--env", "=v"},
             {"--data-dir"},
