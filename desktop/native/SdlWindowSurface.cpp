@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/ShaderCache.h"
 
 #include <SDL.h>
 
@@ -60,6 +61,11 @@ std::unique_ptr<SdlWindowSurface> SdlWindowSurface::create(const WindowDesc& des
     }
     if (!surface->makeCurrent())
         return nullptr;
+    // A new context shares nothing with any context before it: the renderer's buffers and
+    // the built-in programs, if some were made already, must be made again in this one.
+    // (Nothing lives in the new context yet, so dropping the old names deletes nothing.)
+    engine::ShaderCache::getInstance().purge();
+    engine::Renderer::getInstance().releaseGLObjects();
     surface->setVsync(desc.vsync);
     int stencil = 0;
     SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &stencil);
@@ -75,9 +81,12 @@ std::unique_ptr<SdlWindowSurface> SdlWindowSurface::create(const WindowDesc& des
 SdlWindowSurface::~SdlWindowSurface() {
     if (m_context) {
         if (SDL_GL_GetCurrentContext() == m_context) {
-            engine::Renderer::getInstance().flush();
+            engine::Renderer& renderer = engine::Renderer::getInstance();
+            renderer.flush();
+            // The renderer's buffers and the built-in programs die with this context.
+            engine::ShaderCache::getInstance().purge();
+            renderer.releaseGLObjects();
             SDL_GL_MakeCurrent(m_window, nullptr);
-            engine::Renderer::getInstance().invalidateStateCache();
         }
         SDL_GL_DeleteContext(m_context);
     }

@@ -6,7 +6,11 @@
 // create() initialises SDL's video subsystem (reference counted) and returns null, with the
 // reason logged, when there is no display or no GLES 2 context can be made: callers fall back
 // to the headless surface. The surface owns its window and context; the thread that created
-// it is the render thread and the only one that may use it.
+// it is the render thread and the only one that may use it. GL objects made in its context
+// (textures, the renderer's buffers, the built-in programs) die with it: the app keeps one
+// window surface for its whole run. Creation and destruction both make the renderer forget
+// its buffers and drop the built-in programs, which are made again in the context in use;
+// textures made in another context are not carried over.
 #pragma once
 
 #include "engine/renderer/GLSurface.h"

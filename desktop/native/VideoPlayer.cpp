@@ -290,7 +290,9 @@ void VideoPlayer::update() {
 void VideoPlayer::deliverReports() {
     std::vector<Report> reports;
     reports.swap(m_reports);
-    const std::vector<uint8_t> screenshot = m_screenshot;
+    std::vector<uint8_t> screenshot;
+    if (std::find(reports.begin(), reports.end(), Report::Screenshot) != reports.end())
+        screenshot.swap(m_screenshot); // sent once; the player keeps no copy
     const VideoError error = m_pendingError;
     const unsigned generation = m_generation;
     for (Report report : reports) {

@@ -4,6 +4,8 @@
 #include "desktop/native/SdlWindowSurface.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/renderer/GL.h"
+#include "engine/renderer/Renderer.h"
 #include "tests/support/LogCapture.h"
 
 #include <SDL.h>
@@ -29,6 +31,41 @@ TEST(SdlWindowSurfaceTest, FailsCleanlyWithoutADisplay) {
     // Again: the video subsystem was given back and can be taken again.
     EXPECT_EQ(SdlWindowSurface::create(), nullptr);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
+// With a display (a desktop session, or Xvfb), the window gives a GLES 2 context with a
+// stencil buffer that the engine's renderer draws into; without one the case is skipped.
+TEST(SdlWindowSurfaceTest, DrawsIntoAWindowWhenADisplayIsThere) {
+    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "no display";
+    unsetenv("SDL_VIDEODRIVER");
+    WindowDesc desc;
+    desc.width = 320;
+    desc.height = 200;
+    desc.vsync = false;
+    std::unique_ptr<SdlWindowSurface> surface = SdlWindowSurface::create(desc);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->windowWidth(), 320);
+    EXPECT_GE(surface->width(), 320);
+    EXPECT_TRUE(surface->makeCurrent());
+    GLint stencilBits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+    EXPECT_GE(stencilBits, 8);
+    engine::Renderer& renderer = engine::Renderer::getInstance();
+    renderer.setViewport(0, 0, surface->width(), surface->height());
+    renderer.setProjection(
+        engine::Renderer::orthographic(float(surface->width()), float(surface->height())));
+    renderer.clear({0, 0, 1, 1});
+    renderer.drawSolidRect({0, 0, 40, 40}, {255, 0, 0, 255}, engine::BlendFunc::disabled());
+    renderer.flush();
+    uint8_t corner[4] = {}, middle[4] = {};
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, corner);
+    glReadPixels(200, 100, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, middle);
+    EXPECT_EQ(corner[0], 255);
+    EXPECT_EQ(corner[2], 0);
+    EXPECT_EQ(middle[2], 255);
+    surface->swapBuffers();
 }
 
 // Writes each touch phase as "began 0 10,20".
