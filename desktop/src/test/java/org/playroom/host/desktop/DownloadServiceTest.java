@@ -265,7 +265,9 @@ public class DownloadServiceTest {
     public void aServerThatStopsSendingIsANetworkFailure() throws Exception {
         writeContent("stall.zip", 1024 * 1024, 10);
         String address = m_server.urlFor("stall.zip");
-        m_service.setStallTimeout(java.time.Duration.ofMillis(1000));
+        // Long enough that a loaded machine (a sanitizer run beside other tests) still delivers
+        // the first 100,000 bytes before the stall is judged.
+        m_service.setStallTimeout(java.time.Duration.ofMillis(4000));
         m_server.pauseAfter(100_000);
         assertTrue(m_service.download(address, "", true));
         Event end = runToEnd(address);
