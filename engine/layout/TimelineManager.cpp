@@ -377,7 +377,9 @@ bool TimelineManager::runAutoPlayTimeline(float tweenDuration) {
 bool TimelineManager::runTimeline(int timeline, float tweenDuration) {
     if (timeline < 0 || timeline >= static_cast<int>(m_timelines.size()) || !m_root)
         return false;
+    // Callbacks at time 0 run now and may remove the root from its parent, or drop us.
     RefPtr<TimelineManager> keepAlive(this);
+    RefPtr<Node> rootAlive(m_root);
     ++m_generation;
     m_passes = 0;
     m_running = timeline;
@@ -540,7 +542,10 @@ bool TimelineManager::advanceTo(double t) {
 void TimelineManager::tick(float dt) {
     if (m_running < 0)
         return;
+    // A callback may remove the root (the last reference to it, and so to us): both live
+    // until the frame's pass is over.
     RefPtr<TimelineManager> keepAlive(this);
+    RefPtr<Node> rootAlive(m_root);
     double step = dt;
     if (m_tweening) {
         m_tweenElapsed += step;

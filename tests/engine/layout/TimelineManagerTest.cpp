@@ -276,3 +276,75 @@ TEST_F(TimelineTest, MotionRetargetingAnswers) {
         target->removeFromParent();
     }
 }
+
+TEST_F(TimelineTest, ColourFrameAndEasedTracks) {
+    LayoutDocumentBuilder b;
+    const uint32_t root = b.addNode("Node");
+    const uint32_t sprite = b.addNode("Sprite", {}, static_cast<int32_t>(root));
+    b.addProperty(sprite, "displayFrame", LayoutSpriteFrame{kNoString, b.intern("red.png")});
+    const uint32_t tint = b.addTimeline("tint", 1);
+    uint32_t track = b.addTrack(tint, sprite, "color", PropertyType::Color);
+    b.addKeyframe(tint, track, key(0, Color3B{0, 0, 0}));
+    b.addKeyframe(tint, track, key(1, Color3B{200, 100, 50}));
+    track = b.addTrack(tint, sprite, "displayFrame", PropertyType::SpriteFrame);
+    b.addKeyframe(tint, track,
+                  key(0.5f, LayoutSpriteFrame{kNoString, b.intern("blue.png")}, Easing::Instant));
+    track = b.addTrack(tint, sprite, "rotation", PropertyType::Float);
+    b.addKeyframe(tint, track, key(0, 0.0f, Easing::EaseIn, 2));
+    b.addKeyframe(tint, track, key(1, 100.0f));
+    track = b.addTrack(tint, sprite, "skew", PropertyType::Point);
+    b.addKeyframe(tint, track, key(0, LayoutPoint{0, 0}, Easing::Instant));
+    b.addKeyframe(tint, track, key(0.25f, LayoutPoint{10, 20}));
+    addFile("tint.ccbi", b);
+    Node* loaded = load("tint.ccbi");
+    ASSERT_NE(loaded, nullptr);
+    show(loaded);
+    auto* s = dynamic_cast<Sprite*>(loaded->getChildren().at(0));
+    SpriteFrame* red = SpriteFrameCache::getInstance().findSpriteFrame("red.png");
+    SpriteFrame* blue = SpriteFrameCache::getInstance().findSpriteFrame("blue.png");
+    TimelineManager::of(loaded)->runTimeline("tint");
+    EXPECT_TRUE(s->isFrameDisplayed(red)); // the frame it had until its first keyframe
+    runFrames(14);
+    EXPECT_EQ(s->getSkewX(), 0); // an instant keyframe holds until the next one
+    runFrames(1);
+    EXPECT_EQ(s->getSkewX(), 10);
+    EXPECT_EQ(s->getSkewY(), 20);
+    runFrames(15);
+    EXPECT_EQ(s->getColor(), (Color3B{100, 50, 25}));
+    EXPECT_NEAR(s->getRotation(), 25, 1e-3); // ease-in of power 2 at half time
+    EXPECT_TRUE(s->isFrameDisplayed(blue));
+    EXPECT_FALSE(s->isFrameDisplayed(red));
+}
+
+namespace {
+
+// Callback keyframes that remove the file's root from the scene.
+class RemovingOwner : public LayoutOwner {
+public:
+    Action* resolveCallFuncSelector(Node* target, const std::string&) override {
+        return CallFunc::create([target] { target->removeFromParent(); });
+    }
+};
+
+} // namespace
+
+TEST_F(TimelineTest, CallbackMayRemoveTheRootItAnimates) {
+    LayoutDocumentBuilder b;
+    const uint32_t root = b.addNode("Node");
+    const uint32_t spin = b.addTimeline("spin", 1);
+    const uint32_t track = b.addTrack(spin, root, "rotation", PropertyType::Float);
+    b.addKeyframe(spin, track, key(0, 0.0f));
+    b.addKeyframe(spin, track, key(1, 90.0f));
+    b.addCallback(spin, 0.5f, "@removeself");
+    b.setAutoPlayTimeline(static_cast<int32_t>(spin));
+    addFile("gone.ccbi", b);
+    RemovingOwner owner;
+    const long before = Node::liveNodeCount();
+    Node* loaded = load("gone.ccbi", &owner);
+    ASSERT_NE(loaded, nullptr);
+    show(loaded);
+    runFrames(30); // the callback removes the root; only the scene held it
+    EXPECT_EQ(m_scene->getChildrenCount(), 0u);
+    runFrames(30);
+    EXPECT_EQ(Node::liveNodeCount(), before + 1); // the scene only: root and manager are gone
+}
