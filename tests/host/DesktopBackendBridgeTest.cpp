@@ -3,7 +3,9 @@
 // a temporary content folder), and every report reaches native code on the thread that drains
 // the render-thread queue - here the test thread, playing the render thread.
 #include "engine/permission/Permission.h"
+#include "host/CameraProxy.h"
 #include "host/HostClientProxy.h"
+#include "host/MoviePlayerProxy.h"
 #include "host/ZelGameContentProxy.h"
 #include "host/ZelGameMsgBox.h"
 #include "host/ZelGamePatcher.h"
@@ -301,6 +303,52 @@ TEST_F(DesktopBridgeTest, APatchRunDeliversTheContentFoldersConfigurationDocumen
     EXPECT_TRUE(handler.firstInstall);
     EXPECT_EQ(handler.offered, document);
     EXPECT_EQ(handler.completed, document);
+}
+
+class RecordingMedia : public MoviePlayerProxyHandler, public CameraProxyHandler {
+public:
+    void onMoviePlayerPrepared(bool, int, int) override { heard.push_back("prepared"); }
+    void onMoviePlayerPlayingInfo(bool, int, int) override { heard.push_back("playing"); }
+    void onMoviePlayerComplete() override { heard.push_back("complete"); }
+    void onMoviePlayerError() override {
+        expectOnTheDrainingThread();
+        heard.push_back("error");
+    }
+    void onScreenShotReceived(const unsigned char*, int) override { heard.push_back("still"); }
+    void onCameraProxyState(int state) override {
+        heard.push_back("state " + std::to_string(state));
+    }
+    void onCameraProxyCaptureComplete(const char*, bool success, const char*) override {
+        expectOnTheDrainingThread();
+        heard.push_back("captured " + std::to_string(success));
+    }
+    void onCameraProxyRegisterPhotoAlbumComplete(const char* path, int result) override {
+        expectOnTheDrainingThread();
+        heard.push_back("album " + std::string(path ? path : "(null)") + " " +
+                        std::to_string(result));
+    }
+    std::vector<std::string> heard;
+};
+
+TEST_F(DesktopBridgeTest, UntilTheMediaPartComesAVideoEndsInAnErrorAndTheAlbumIsAFolder) {
+    const fs::path pictures = m_root / "pictures";
+    const fs::path drawing = m_root / "drawing.jpg";
+    std::ofstream(drawing, std::ios::binary) << "jpeg bytes";
+    install({"--pictures-dir", pictures.string()});
+    RecordingMedia media;
+    MoviePlayerProxy::sharedInstance()->setHandler(&media);
+    CameraProxy::sharedInstance()->setHandler(&media);
+    MoviePlayerProxy::startMoviePlayer();
+    MoviePlayerProxy::loadMovieNPK("/nowhere/101.zip", "song.mp4", "s.jpg");
+    MoviePlayerProxy::play();
+    CameraProxy::capture(nullptr);
+    CameraProxy::registerToPhotoAlbum(drawing.c_str(), "Playroom");
+    EXPECT_TRUE(drainUntil([&] { return media.heard.size() == 3; }));
+    EXPECT_EQ(media.heard, (std::vector<std::string>{"error", "captured 0",
+                                                     "album " + drawing.string() + " 0"}));
+    EXPECT_TRUE(fs::is_regular_file(pictures / "Playroom" / "drawing.jpg"));
+    MoviePlayerProxy::sharedInstance()->setHandler(nullptr);
+    CameraProxy::sharedInstance()->setHandler(nullptr);
 }
 
 } // namespace

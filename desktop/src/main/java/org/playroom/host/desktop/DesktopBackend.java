@@ -313,6 +313,7 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
     @Override
     public void close() {
         m_properties.flush();
+        m_media.close();
         m_patcher.close();
         m_downloads.close();
         if (m_server != null) {

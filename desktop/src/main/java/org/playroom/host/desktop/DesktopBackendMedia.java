@@ -7,6 +7,10 @@ import java.nio.file.Paths;
 import java.nio.file.StandardCopyOption;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.RejectedExecutionException;
+import java.util.concurrent.TimeUnit;
 import org.playroom.host.common.CameraBackend;
 import org.playroom.host.common.MoviePlayerBackend;
 
@@ -20,15 +24,31 @@ import org.playroom.host.common.MoviePlayerBackend;
  * capture reports a failed capture (success false, no photo); the preview calls do nothing.
  * The photo album is real: registerToPhotoAlbum copies the image file into the folder
  * "&lt;pictures&gt;/&lt;album name&gt;" and reports 0, or 1 when storage is denied by the
- * settings, or 2 when the file cannot be copied. Reports go through the render-thread queue.
+ * settings, or 2 when the file cannot be copied; the copy is made on a thread of its own, so
+ * a large picture never holds up a frame. Reports go through the render-thread queue.
  */
 final class DesktopBackendMedia {
     private static final String TAG = "DesktopBackend";
 
     private final DesktopBackend m_backend;
     private final List<String> m_calls = new ArrayList<>();
+    private final ExecutorService m_album = Executors.newSingleThreadExecutor(task -> {
+        Thread thread = new Thread(task, "photo-album");
+        thread.setDaemon(true);
+        return thread;
+    });
 
     DesktopBackendMedia(DesktopBackend backend) { m_backend = backend; }
+
+    /** Finishes the copies already asked for, then stops the album's thread. */
+    void close() {
+        m_album.shutdown();
+        try {
+            m_album.awaitTermination(10, TimeUnit.SECONDS);
+        } catch (InterruptedException interrupted) {
+            Thread.currentThread().interrupt();
+        }
+    }
 
     synchronized List<String> calls() { return new ArrayList<>(m_calls); }
 

@@ -372,7 +372,8 @@ public class DesktopBackendTest {
         backend.camera().registerToPhotoAlbum(picture.toString(), "My Pictures");
         backend.camera().registerToPhotoAlbum(picture.toString(), "../My Pictures");
         backend.camera().registerToPhotoAlbum(m_data.resolve("none.jpg").toString(), "A");
-        m_queue.drain();
+        drainUntil(() -> m_callbacks.calls().size() == 3);
+        assertAllOnThisThread();
         assertEquals(List.of("photoAlbumComplete(" + picture + ", 0)",
                              "photoAlbumComplete(" + picture + ", 0)",
                              "photoAlbumComplete(" + m_data.resolve("none.jpg") + ", 2)"),
@@ -384,7 +385,7 @@ public class DesktopBackendTest {
 
         DesktopBackend denied = backend("--deny", "storage");
         denied.camera().registerToPhotoAlbum(picture.toString(), "My Pictures");
-        m_queue.drain();
+        drainUntil(() -> !m_callbacks.calls().isEmpty());
         assertEquals(List.of("photoAlbumComplete(" + picture + ", 1)"), m_callbacks.calls());
     }
 
