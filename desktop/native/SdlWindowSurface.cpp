@@ -25,7 +25,7 @@ std::unique_ptr<SdlWindowSurface> SdlWindowSurface::create(const WindowDesc& des
                          SDL_GetError());
         return nullptr;
     }
-    std::unique_ptr<SdlWindowSurface> surface(new SdlWindowSurface());
+    auto surface = std::make_unique<SdlWindowSurface>(Token{});
     // Ask for GLES through EGL rather than desktop GL: the engine's GL code is GLES 2.
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     SDL_GL_ResetAttributes();

@@ -32,7 +32,10 @@ struct WindowDesc {
 };
 
 class SdlWindowSurface final : public engine::GLSurface {
+    struct Token {}; // only create() makes one
+
 public:
+    explicit SdlWindowSurface(Token) {}
     static std::unique_ptr<SdlWindowSurface> create(const WindowDesc& desc = {});
     ~SdlWindowSurface() override;
     SdlWindowSurface(const SdlWindowSurface&) = delete;
@@ -57,8 +60,6 @@ public:
     float displayDpi() const;
 
 private:
-    SdlWindowSurface() = default;
-
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr; // SDL_GLContext
 };

@@ -118,6 +118,7 @@ void VideoPlayer::close() {
     m_positionAtStart = 0;
     m_clockAtStart = 0;
     m_infoSent = false;
+    m_textureFailed = false;
     if (m_audioSink) {
         m_audioSink->setPaused(true);
         m_audioSink->clear();
@@ -234,9 +235,12 @@ void VideoPlayer::uploadFrame() {
         m_texture = engine::makeRef<engine::Texture2D>();
         if (!m_texture->initWithRgbaPixels(m_decoder->rgba(), width, height, true)) {
             m_texture = nullptr;
-            engine::logPrint(engine::LogPriority::Error, kTag,
-                             "cannot make the %d x %d frame texture (is a GL context current?)",
-                             width, height);
+            if (!m_textureFailed) // once per video, not once per frame
+                engine::logPrint(engine::LogPriority::Error, kTag,
+                                 "cannot make the %d x %d frame texture (is a GL context "
+                                 "current?)",
+                                 width, height);
+            m_textureFailed = true;
         }
         return;
     }

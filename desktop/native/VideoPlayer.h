@@ -157,6 +157,7 @@ private:
     double m_clockAtStart = 0;    // frame time at that moment
     double m_lastInfoTime = 0;
     bool m_infoSent = false;
+    bool m_textureFailed = false;
     unsigned m_generation = 0; // counts loads and closes, so reports of an old video stop
 };
 

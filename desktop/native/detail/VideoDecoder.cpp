@@ -67,7 +67,7 @@ void quietFfmpegLog() {
 
 } // namespace
 
-VideoDecoder::VideoDecoder() {
+VideoDecoder::VideoDecoder(Token) {
     quietFfmpegLog();
 }
 
@@ -90,7 +90,7 @@ VideoDecoder::~VideoDecoder() {
 }
 
 std::unique_ptr<VideoDecoder> VideoDecoder::openFile(const std::string& path, VideoError& error) {
-    std::unique_ptr<VideoDecoder> decoder(new VideoDecoder());
+    auto decoder = std::make_unique<VideoDecoder>(Token{});
     if (!decoder->openInput(path, error) || !decoder->openStreams(error))
         return nullptr;
     return decoder;
@@ -98,7 +98,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::openFile(const std::string& path, Vi
 
 std::unique_ptr<VideoDecoder> VideoDecoder::openStream(std::unique_ptr<ZipEntryStream> stream,
                                                        const std::string& name, VideoError& error) {
-    std::unique_ptr<VideoDecoder> decoder(new VideoDecoder());
+    auto decoder = std::make_unique<VideoDecoder>(Token{});
     decoder->m_stream = std::move(stream);
     auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
     decoder->m_io = buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, decoder->m_stream.get(),

@@ -27,7 +27,10 @@ namespace desktop::detail {
 class ZipEntryStream;
 
 class VideoDecoder {
+    struct Token {}; // only the open functions make one
+
 public:
+    explicit VideoDecoder(Token);
     static std::unique_ptr<VideoDecoder> openFile(const std::string& path, VideoError& error);
     // Takes the stream; `name` only names it in the log.
     static std::unique_ptr<VideoDecoder> openStream(std::unique_ptr<ZipEntryStream> stream,
@@ -65,7 +68,6 @@ public:
 private:
     enum class Next { Frame, End, Error };
 
-    VideoDecoder();
     bool openInput(const std::string& url, VideoError& error);
     bool openStreams(VideoError& error);
     // Reads one packet: the video ones wait in m_videoPackets, the sound ones are decoded

@@ -24,7 +24,7 @@ std::unique_ptr<ZipEntryStream> ZipEntryStream::open(const std::string& zipPath,
         result = ZipOpenResult::PackageOpenFailed;
         return nullptr;
     }
-    std::unique_ptr<ZipEntryStream> stream(new ZipEntryStream());
+    auto stream = std::make_unique<ZipEntryStream>(Token{});
     stream->m_archive = archive;
     stream->m_index = zip_name_locate(archive, entryName.c_str(), 0);
     zip_stat_t stat;

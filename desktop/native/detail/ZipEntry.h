@@ -20,7 +20,10 @@ namespace desktop::detail {
 enum class ZipOpenResult { Ok, PackageOpenFailed, EntryMissing, EntryUnreadable };
 
 class ZipEntryStream {
+    struct Token {}; // only open() makes one
+
 public:
+    explicit ZipEntryStream(Token) {}
     // Opens `entryName` in `zipPath`; null with `result` saying why.
     static std::unique_ptr<ZipEntryStream>
     open(const std::string& zipPath, const std::string& entryName, ZipOpenResult& result);
@@ -36,7 +39,6 @@ public:
     int64_t size() const { return m_size; }
 
 private:
-    ZipEntryStream() = default;
     bool reopen();
     bool skip(int64_t count);
 
