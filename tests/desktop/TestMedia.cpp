@@ -12,15 +12,28 @@
 
 namespace desktop_test {
 
+namespace {
+
+// Every test process makes its own media and leaves no folder behind.
+struct MediaFolder {
+    MediaFolder()
+        : path(engine::testkit::testOutputDirectory() + "desktop-media-" +
+               std::to_string(getpid()) + "/") {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~MediaFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    const std::string path;
+};
+
+} // namespace
+
 const std::string& mediaDirectory() {
-    static const std::string s_directory = [] {
-        const std::string directory = engine::testkit::testOutputDirectory() + "desktop-media-" +
-                                      std::to_string(getpid()) + "/";
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directories(directory);
-        return directory;
-    }();
-    return s_directory;
+    static const MediaFolder s_folder;
+    return s_folder.path;
 }
 
 std::string makeWithFfmpeg(const std::string& fileName, const std::string& arguments) {

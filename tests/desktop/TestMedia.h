@@ -8,7 +8,8 @@
 
 namespace desktop_test {
 
-// The folder for this process's media, made on first use; ends with "/".
+// The folder for this process's media, made on first use and removed when the process
+// exits; ends with "/".
 const std::string& mediaDirectory();
 
 // Runs ffmpeg with `arguments` (quiet, overwriting) writing `fileName` in the media folder;
