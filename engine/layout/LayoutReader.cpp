@@ -383,6 +383,8 @@ bool LayoutReader::buildTimelines(FileBuild& file) {
                              "' have the wrong type; track ignored");
                 continue;
             }
+            if (keyframes.empty())
+                continue; // a track without keyframes animates nothing
             if (!manager->addTrack(static_cast<int>(t), file.nodes[track.node], channel,
                                    std::move(keyframes)))
                 context.warn("timeline '" + std::string(document.text(timeline.name)) +
