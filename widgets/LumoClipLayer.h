@@ -8,7 +8,7 @@
 // so points outside the layer count as clipped for everything inside it.
 //
 // Every layout file a scene adds is wrapped in one of these, the size of the scene. Layout
-// files name the class "LumoClipLayer" (WidgetLayoutLoaders.h). Render thread only.
+// files name the class "LumoClipLayer" (LumoClipLayoutLoaders.h). Render thread only.
 #pragma once
 
 #include "engine/scene/LayerColor.h"

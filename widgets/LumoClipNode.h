@@ -10,7 +10,7 @@
 //   - the children after the mask draw only where the mask marked.
 // A clip node without children draws nothing and leaves the stencil alone; when eight masks
 // already nest around it, only the children before the mask are drawn. Layout files name the
-// class "LumoClipNode" (WidgetLayoutLoaders.h). Render thread only.
+// class "LumoClipNode" (LumoClipLayoutLoaders.h). Render thread only.
 #pragma once
 
 #include "engine/scene/Node.h"

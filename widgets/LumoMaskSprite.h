@@ -17,7 +17,7 @@
 // While the children are drawn into the offscreen texture, getParent() answers nullptr, so
 // their world-space questions (view rectangles, clipping queries) stop at the mask sprite.
 // hasClippingArea() answers useMask. Layout files name the class "LumoMaskSprite" and may
-// set "useMask" (WidgetLayoutLoaders.h); the stencil method stays in use unless the code
+// set "useMask" (LumoClipLayoutLoaders.h); the stencil method stays in use unless the code
 // asks for the offscreen one.
 //
 // The sprite retains its offscreen texture; the pool (a named user object of the scene)
