@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -323,6 +324,42 @@ TEST_F(VideoPlayerTest, BadInputReportsAnErrorAndNeverCrashes) {
         EXPECT_TRUE(player.open(clip));
         player.update();
         EXPECT_EQ(listener.events.back(), "prepared");
+    }
+}
+
+// Damage past the container's index: the file opens, then the damaged part either decodes
+// with errors (the decoder resumes at the next good packet) or ends the video early. Either
+// way the video ends with exactly one closing report, in bounded time.
+TEST_F(VideoPlayerTest, DamagedMediaDataEndsWithOneClosingReport) {
+    const std::string faststart =
+        makeWithFfmpeg("faststart.mp4", "-i '" + testClip() + "' -c copy -movflags +faststart");
+    ASSERT_FALSE(faststart.empty());
+    const std::vector<uint8_t> bytes = readFile(faststart);
+    std::vector<uint8_t> flipped = bytes;
+    for (size_t i = bytes.size() * 4 / 10; i < bytes.size() * 6 / 10; i += 7)
+        flipped[i] ^= 0xa5;
+    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + bytes.size() * 6 / 10);
+    const std::string dir = mediaDirectory();
+    ASSERT_TRUE(writeFile(dir + "flipped.mp4", flipped));
+    ASSERT_TRUE(writeFile(dir + "cut.mp4", cut));
+    for (const char* name : {"flipped.mp4", "cut.mp4"}) {
+        SCOPED_TRACE(name);
+        RecordingListener listener;
+        VideoPlayer player(&listener);
+        ASSERT_TRUE(player.open(dir + name)) << "the index is intact";
+        player.play();
+        for (int i = 0; i < 300 && player.isLoaded() && player.isPlaying(); ++i) {
+            m_clock.advance(kFrame);
+            player.update();
+        }
+        ASSERT_GE(listener.events.size(), 2u);
+        EXPECT_EQ(listener.events.front(), "prepared");
+        const std::string& last = listener.events.back();
+        EXPECT_TRUE(last == "complete" || last == "error") << last;
+        EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), "complete") +
+                      std::count(listener.events.begin(), listener.events.end(), "error"),
+                  1);
+        EXPECT_FALSE(player.isPlaying());
     }
 }
 

@@ -22,6 +22,8 @@ constexpr const char* kTag = "VideoPlayer";
 constexpr int kIoBufferSize = 64 * 1024;
 // Video packets read ahead while sound is being queued; more than this and the sound waits.
 constexpr size_t kMaxQueuedVideoPackets = 512;
+// Damaged frames in a row after which the video counts as undecodable.
+constexpr int kMaxDamagedInARow = 64;
 
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -255,10 +257,16 @@ bool VideoDecoder::readPacket() {
 VideoDecoder::Next VideoDecoder::decodeNextVideoFrame() {
     for (;;) {
         int result = avcodec_receive_frame(m_video, m_next);
-        if (result == 0)
+        if (result == 0) {
+            m_damagedInARow = 0;
             return Next::Frame;
+        }
         if (result == AVERROR_EOF)
             return Next::End;
+        if (result == AVERROR_INVALIDDATA && ++m_damagedInARow < kMaxDamagedInARow) {
+            noteDamage(result); // a damaged frame: the decoder picks up again at a later one
+            continue;
+        }
         if (result != AVERROR(EAGAIN)) {
             engine::logPrint(engine::LogPriority::Error, kTag, "decoding the video failed: %s",
                              errorText(result).c_str());
@@ -275,9 +283,15 @@ VideoDecoder::Next VideoDecoder::decodeNextVideoFrame() {
         result = avcodec_send_packet(m_video, packet);
         av_packet_free(&packet);
         if (result < 0 && result != AVERROR(EAGAIN) && result != AVERROR_EOF)
-            engine::logPrint(engine::LogPriority::Warn, kTag, "a damaged video packet: %s",
-                             errorText(result).c_str()); // the decoder resumes at the next one
+            noteDamage(result); // the decoder resumes at the next packet
     }
+}
+
+void VideoDecoder::noteDamage(int code) {
+    // The first one and then every hundredth: a badly damaged file would flood the log.
+    if (m_damaged++ % 100 == 0)
+        engine::logPrint(engine::LogPriority::Warn, kTag, "damaged video data (%d so far): %s",
+                         m_damaged, errorText(code).c_str());
 }
 
 bool VideoDecoder::advanceTo(double seconds, bool& changed, VideoError& error) {

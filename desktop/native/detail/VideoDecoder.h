@@ -76,6 +76,7 @@ private:
     Next decodeNextVideoFrame();
     void decodeAudioPacket(const AVPacket* packet);
     void noteFrameEnd();
+    void noteDamage(int code);
     double frameSeconds(const AVFrame* frame, int64_t& lastPts) const;
     bool convertShownFrame();
 
@@ -111,6 +112,8 @@ private:
     bool m_readFailed = false;
     bool m_videoEnded = false;
     bool m_decodedAny = false;
+    int m_damaged = 0;       // damaged packets or frames so far (for the log)
+    int m_damagedInARow = 0; // frames that failed since the last good one
     std::vector<uint8_t> m_rgba;
     std::vector<int16_t> m_audioBuffer;
 };
