@@ -13,11 +13,16 @@
 #include "host/ZelGameUtils.h"
 #include "tests/host/support/HostTestFixture.h"
 
+#include <json/json.h>
+
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -303,6 +308,45 @@ TEST_F(DesktopBridgeTest, APatchRunDeliversTheContentFoldersConfigurationDocumen
     EXPECT_TRUE(handler.firstInstall);
     EXPECT_EQ(handler.offered, document);
     EXPECT_EQ(handler.completed, document);
+}
+
+std::string lowerCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The contract with the build's sample content: its document is found at the content root,
+// and the packages it names, fetched through this run's server, have the recorded size and MD5.
+TEST_F(DesktopBridgeTest, TheBuildsSampleContentIsServedWithTheSizesAndDigestsItRecords) {
+    const fs::path sample = PLAYROOM_SAMPLE_CONTENT_DIR;
+    if (!fs::is_regular_file(sample / "config.json"))
+        GTEST_SKIP() << "the sample content is not built (ffmpeg, zip or fonts missing)";
+    install({"--content-dir", sample.string()});
+    RecordingPatcher patcher;
+    ZelGamePatcher::sharedInstance()->setHandlerImpl(&patcher);
+    ZelGamePatcher::initPatcher(nullptr, "google");
+    ASSERT_TRUE(drainUntil([&] { return !patcher.completed.empty(); }));
+    ZelGamePatcher::sharedInstance()->setHandlerImpl(nullptr);
+
+    Json::Value document;
+    std::string errors;
+    std::istringstream text(patcher.completed);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &document, &errors))
+        << errors;
+    const Json::Value& items = document["album_list"];
+    ASSERT_TRUE(items.isArray() && !items.empty());
+    const Json::Value& first = items[0]["data"];
+    RecordingDownloads handler;
+    handler.watched = first["url"].asString();
+    ZelGameContentProxy::sharedInstance()->addHandler(&handler, 0);
+    ASSERT_TRUE(ZelGameContentProxy::download(handler.watched.c_str(), "", true, 0));
+    ASSERT_TRUE(drainUntil([&] { return !handler.states.empty() && handler.states.back() != 1; }));
+    EXPECT_EQ(handler.states.back(), 2) << handler.watched;
+    EXPECT_EQ(ZelGameContentProxy::getDownloadedSize(handler.watched.c_str()),
+              first["size"].asInt());
+    const std::string path = ZelGameContentProxy::getFilePathFromUrl(handler.watched.c_str());
+    EXPECT_EQ(ZelGamePatcher::calcMD5(path.c_str()), lowerCase(first["checksum"].asString()));
 }
 
 class RecordingMedia : public MoviePlayerProxyHandler, public CameraProxyHandler {
