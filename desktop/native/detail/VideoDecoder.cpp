@@ -14,6 +14,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 
 namespace desktop::detail {
 namespace {
@@ -58,10 +59,25 @@ int64_t seekInStream(void* opaque, int64_t offset, int whence) {
     return stream->seek(offset) ? offset : AVERROR(EIO);
 }
 
-// Quiet FFmpeg's own stderr chatter about damaged input; the player logs what matters.
-void quietFfmpegLog() {
+// FFmpeg's own messages (errors and warnings about damaged input) go to the device log at
+// debug priority under the tag "ffmpeg": the player logs what matters itself. Decoder
+// threads call this too; the log is thread-safe.
+void logFromFfmpeg(void* context, int level, const char* format, va_list arguments) {
+    if (level > AV_LOG_WARNING)
+        return;
+    char line[1024];
+    int prefix = 1;
+    av_log_format_line2(context, level, format, arguments, line, sizeof line, &prefix);
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    if (!text.empty())
+        engine::logWrite(engine::LogPriority::Debug, "ffmpeg", text);
+}
+
+void routeFfmpegLog() {
     static const bool s_done = [] {
-        av_log_set_level(AV_LOG_ERROR);
+        av_log_set_callback(logFromFfmpeg);
         return true;
     }();
     (void)s_done;
@@ -70,7 +86,7 @@ void quietFfmpegLog() {
 } // namespace
 
 VideoDecoder::VideoDecoder(Token) {
-    quietFfmpegLog();
+    routeFfmpegLog();
 }
 
 VideoDecoder::~VideoDecoder() {
