@@ -7,6 +7,7 @@
 //  - Collecting and switching the touch and key receivers of a subtree (the engine's
 //    TouchEnableProtocol and KeypadEnableProtocol), as a popup does for the scene below it.
 //  - A resized copy of a sprite, drawn once into a render texture (needs a current GL context).
+//  - Reading layout files for an owner, and starting a named timeline of a loaded file.
 //  - Random numbers from a WELL1024a generator, seeded once from the time of day.
 //  - Milliseconds since 1970 from the engine's clock.
 //  - The language code on which resource directories and texts depend, with a process-wide
@@ -26,8 +27,9 @@
 #include <vector>
 
 namespace engine {
+class LayoutOwner;
 class Sprite;
-}
+} // namespace engine
 
 class LumoUtil {
 public:
@@ -85,6 +87,20 @@ public:
     // the source is nullptr or the render texture cannot be made (logged). A source without a
     // texture gives a transparent sprite of that size.
     static engine::Sprite* newResizedSprite(engine::Sprite* source, int width, int height);
+
+    // --- layout files and timelines ------------------------------------------------------
+    // Reads a layout file with a new reader over the shared loader registry. `owner` (may be
+    // nullptr) answers the reader's hooks; percent positions and sizes of the root resolve
+    // against `parentSize`. The root, autoreleased, or nullptr (the reader logs why).
+    static engine::Node* loadLayout(const std::string& file, engine::LayoutOwner* owner,
+                                    const engine::Size& parentSize);
+    // The same with the director's window size as parent size.
+    static engine::Node* loadLayout(const std::string& file, engine::LayoutOwner* owner);
+    // When the node's unnamed user object is a timeline manager with a timeline `name`,
+    // starts it from its beginning with a tween duration of 0 and answers true; false
+    // otherwise. `flag` is accepted for callers that pass one; the engine's timeline start
+    // takes no such option, so it changes nothing.
+    static bool runAnimationForSequenceName(engine::Node* node, const std::string& name, bool flag);
 
     // --- time ----------------------------------------------------------------------------
     // Milliseconds since 1970 of the engine's clock: seconds * 1000 + microseconds / 1000.

@@ -1,0 +1,182 @@
+// LumoPopupScene over a running scene: exactly the receivers that were on go off while the
+// popup is shown and come back when it closes; popups stack; the back key closes the top one.
+// Touches and keys go through the real dispatchers.
+#include "tests/framework/SceneTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace scene_test;
+
+namespace {
+
+class PopupSceneTest : public FrameworkSceneTest {
+protected:
+    void SetUp() override {
+        FrameworkSceneTest::SetUp();
+        LayoutFile file;
+        file.node(0, 100, 100, 200, 200, "@onClick(under)");
+        file.writeTo(m_resources, "under.ccbi");
+        m_scene = RecordingScene::createWithFile("under.ccbi", 2);
+        ASSERT_TRUE(m_scene);
+        m_buttons = CountingLayer::create(5);
+        m_buttons->setKeypadEnabled(true);
+        m_scene->addChild(m_buttons);
+        m_disabled = CountingLayer::create(6);
+        m_disabled->setTouchEnabled(false);
+        m_scene->addChild(m_disabled);
+        run(m_scene);
+    }
+
+    // A popup with a touchable "ok" area at (600, 100) 200 x 200 and a layer of its own.
+    RecordingPopup* makePopup(bool blockTouch = true, bool blockKeypad = true) {
+        RecordingPopup* popup = RecordingPopup::make(
+            [&](RecordingPopup* p) { return p->initWithConfig(blockTouch, blockKeypad); });
+        Node* ok = Node::create();
+        ok->setPosition(600, 100);
+        ok->setContentSize(Size(200, 200));
+        popup->addChild(ok);
+        popup->registerClickEvent(ok, "ok");
+        CountingLayer* own = CountingLayer::create(7);
+        popup->addChild(own);
+        return popup;
+    }
+    static std::vector<Node*> raw(const RefVector<Node>& list) {
+        std::vector<Node*> out;
+        for (const auto& node : list)
+            out.push_back(node.get());
+        return out;
+    }
+
+    RefPtr<RecordingScene> m_scene;
+    RefPtr<CountingLayer> m_buttons;
+    RefPtr<CountingLayer> m_disabled;
+};
+
+TEST_F(PopupSceneTest, SwitchesOffExactlyTheReceiversThatWereOnAndBackAgain) {
+    RefPtr<RecordingPopup> popup = makePopup();
+    auto* own = dynamic_cast<CountingLayer*>(popup->getChildren().at(1));
+    popup->showPopup(m_scene, LumoPopupScene::kPopupZOrder);
+    ASSERT_EQ(popup->getParent(), m_scene.get());
+    EXPECT_EQ(popup->getZOrder(), 500);
+    EXPECT_EQ(popup->getHostNode(), m_scene.get());
+
+    // Off while shown: the scene, its layer, and the popup's own layer; the popup itself on.
+    EXPECT_FALSE(m_scene->isTouchEnabled());
+    EXPECT_FALSE(m_scene->isKeypadEnabled());
+    EXPECT_FALSE(m_buttons->isTouchEnabled());
+    EXPECT_FALSE(m_buttons->isKeypadEnabled());
+    EXPECT_FALSE(own->isTouchEnabled());
+    EXPECT_TRUE(popup->isTouchEnabled());
+    EXPECT_TRUE(popup->isKeypadEnabled());
+    EXPECT_EQ(raw(popup->getSavedTouchReceivers()),
+              (std::vector<Node*>{m_scene.get(), m_buttons.get(), own}));
+    EXPECT_EQ(raw(popup->getSavedKeypadReceivers()),
+              (std::vector<Node*>{m_scene.get(), m_buttons.get()}));
+    EXPECT_TRUE(TouchDispatcher::getInstance().containsDelegate(popup.get()));
+    EXPECT_FALSE(TouchDispatcher::getInstance().containsDelegate(m_scene.get()));
+    EXPECT_EQ(KeypadDispatcher::getInstance().getTopDelegate(), popup.get());
+
+    // Touches: the scene below gets nothing, the popup's own content gets its click.
+    tap({200, 200});
+    EXPECT_TRUE(m_scene->events.empty());
+    EXPECT_EQ(m_buttons->began, 0);
+    tap({700, 200});
+    EXPECT_EQ(popup->commandsOf("click"), std::vector<std::string>{"onClick(ok)"});
+
+    popup->closePopup();
+    EXPECT_FALSE(popup->getParent());
+    EXPECT_TRUE(m_scene->isTouchEnabled());
+    EXPECT_TRUE(m_scene->isKeypadEnabled());
+    EXPECT_TRUE(m_buttons->isTouchEnabled());
+    EXPECT_TRUE(m_buttons->isKeypadEnabled());
+    EXPECT_FALSE(m_disabled->isTouchEnabled()); // was off before: stays off
+    EXPECT_FALSE(m_disabled->isKeypadEnabled());
+    EXPECT_TRUE(popup->getSavedTouchReceivers().empty());
+    EXPECT_TRUE(popup->getSavedKeypadReceivers().empty());
+    tap({200, 200});
+    EXPECT_EQ(m_scene->commandsOf("click"), std::vector<std::string>{"onClick(under)"});
+
+    // Shown again, it silences the same receivers again and gives them back again.
+    popup->showPopup(m_scene, 500);
+    EXPECT_FALSE(m_scene->isTouchEnabled());
+    EXPECT_EQ(popup->getSavedTouchReceivers().size(), 3u);
+    popup->closePopup();
+    EXPECT_TRUE(m_scene->isTouchEnabled());
+    EXPECT_TRUE(m_buttons->isKeypadEnabled());
+}
+
+TEST_F(PopupSceneTest, StackedPopupsHandInputBackOneLevelAtATime) {
+    RefPtr<RecordingPopup> lower = makePopup();
+    RefPtr<RecordingPopup> upper = makePopup();
+    lower->showPopup(m_scene, 500);
+    upper->showPopup(m_scene, 500);
+    EXPECT_FALSE(lower->isTouchEnabled());
+    EXPECT_FALSE(lower->isKeypadEnabled());
+    EXPECT_EQ(raw(upper->getSavedKeypadReceivers()), std::vector<Node*>{lower.get()});
+
+    upper->closePopup();
+    EXPECT_TRUE(lower->isTouchEnabled());
+    EXPECT_TRUE(lower->isKeypadEnabled());
+    EXPECT_FALSE(m_scene->isTouchEnabled());
+    EXPECT_FALSE(m_buttons->isTouchEnabled());
+    tap({700, 200});
+    EXPECT_EQ(lower->commandsOf("click"), std::vector<std::string>{"onClick(ok)"});
+
+    lower->closePopup();
+    EXPECT_TRUE(m_scene->isTouchEnabled());
+    EXPECT_TRUE(m_scene->isKeypadEnabled());
+    EXPECT_TRUE(m_buttons->isTouchEnabled());
+}
+
+TEST_F(PopupSceneTest, TheBackKeyClosesThePopupAndDoesNotReachTheSceneBelow) {
+    RefPtr<RecordingPopup> popup = makePopup();
+    popup->showPopup(nullptr, 500); // on the running scene
+    ASSERT_EQ(popup->getParent(), m_scene.get());
+    EXPECT_EQ(popup->getZOrder(), 500);
+
+    popup->popOnBack = true; // the recording hook goes on to the popup's own behaviour
+    EXPECT_TRUE(KeypadDispatcher::getInstance().dispatchBackKey());
+    EXPECT_EQ(popup->backKeys, 1);
+    EXPECT_FALSE(popup->getParent());
+    EXPECT_EQ(m_scene->backKeys, 0);
+    EXPECT_EQ(m_buttons->backKeys, 0);
+
+    // The next key reaches the scene again.
+    EXPECT_TRUE(KeypadDispatcher::getInstance().dispatchBackKey());
+    EXPECT_EQ(m_scene->backKeys + m_buttons->backKeys, 1);
+}
+
+TEST_F(PopupSceneTest, APopupThatDoesNotBlockKeysLeavesTheBackKeyToTheSceneBelow) {
+    m_buttons->setKeypadEnabled(false);
+    RefPtr<RecordingPopup> popup = makePopup(true, false);
+    popup->showPopup(m_scene, 500);
+    EXPECT_FALSE(m_scene->isTouchEnabled());
+    EXPECT_TRUE(m_scene->isKeypadEnabled());
+    EXPECT_TRUE(popup->getSavedKeypadReceivers().empty());
+
+    EXPECT_TRUE(KeypadDispatcher::getInstance().dispatchBackKey());
+    EXPECT_EQ(m_scene->backKeys, 1);
+    EXPECT_EQ(popup->backKeys, 0);
+    EXPECT_EQ(popup->getParent(), m_scene.get());
+    popup->closePopup();
+    EXPECT_TRUE(m_scene->isTouchEnabled());
+}
+
+TEST_F(PopupSceneTest, APopupOpenedByATouchDownLeavesTheSceneUsableAfterwards) {
+    // The finger that opened the popup is still down on the scene when the popup silences it.
+    RefPtr<RecordingPopup> popup = makePopup();
+    touchBegin(1, designToView({200, 200}));
+    popup->showPopup(m_scene, 500);
+    touchEnd(1, designToView({200, 200}));
+    EXPECT_EQ(m_scene->phases(), (std::vector<int>{0, 3}));
+    EXPECT_TRUE(m_scene->commandsOf("click").empty());
+
+    tap({700, 200}); // the popup has the screen now
+    EXPECT_EQ(popup->commandsOf("click"), std::vector<std::string>{"onClick(ok)"});
+    popup->closePopup();
+    tap({200, 200});
+    EXPECT_EQ(m_scene->commandsOf("click"), std::vector<std::string>{"onClick(under)"});
+}
+
+} // namespace
