@@ -40,9 +40,14 @@ struct LayoutReader::FileBuild {
 LayoutReader::LayoutReader(const LayoutLoaderRegistry& registry) : m_registry(registry) {}
 
 Node* LayoutReader::read(const std::string& file, LayoutOwner* owner, const Size& parentSize) {
-    m_lastError.clear();
+    // An owner's hook may read another file with this reader while a file is being read: that
+    // read starts a chain of its own and the outer chain continues afterwards.
+    std::vector<std::string> outer = std::move(m_openFiles);
     m_openFiles.clear();
-    return readNamed(file, owner, parentSize, true);
+    m_lastError.clear();
+    Node* root = readNamed(file, owner, parentSize, true);
+    m_openFiles = std::move(outer);
+    return root;
 }
 
 Node* LayoutReader::read(const std::string& file, LayoutOwner* owner) {
@@ -51,9 +56,12 @@ Node* LayoutReader::read(const std::string& file, LayoutOwner* owner) {
 
 Node* LayoutReader::readBytes(const uint8_t* data, size_t size, const std::string& name,
                               LayoutOwner* owner, const Size& parentSize) {
-    m_lastError.clear();
+    std::vector<std::string> outer = std::move(m_openFiles);
     m_openFiles.clear();
-    return build(data, size, name, owner, parentSize, true);
+    m_lastError.clear();
+    Node* root = build(data, size, name, owner, parentSize, true);
+    m_openFiles = std::move(outer);
+    return root;
 }
 
 void LayoutReader::recordFailure(const std::string& line) {

@@ -474,3 +474,44 @@ TEST_F(ReaderTest, EmbeddingDeeperThanTheLimitFails) {
     addFile("a5.ccbi", leaf);
     EXPECT_NE(load("a0.ccbi"), nullptr) << m_reader.getLastError();
 }
+
+namespace {
+
+// Loads another file with the same reader from inside a member hook, as scenes do for items.
+class NestingOwner : public LayoutOwner {
+public:
+    explicit NestingOwner(std::function<Node*()> loadItem) : m_loadItem(std::move(loadItem)) {}
+    bool assignMemberVariable(Node*, const std::string& name, Node* node) override {
+        if (name == "@items")
+            if (Node* item = m_loadItem())
+                node->addChild(item);
+        return true;
+    }
+
+private:
+    std::function<Node*()> m_loadItem;
+};
+
+} // namespace
+
+TEST_F(ReaderTest, HookMayReadAnotherFileWithTheSameReader) {
+    LayoutDocumentBuilder item;
+    item.addNode("Node");
+    addFile("item.ccbi", item);
+    LayoutDocumentBuilder star;
+    star.addNode("Node");
+    addFile("star.ccbi", star);
+    LayoutDocumentBuilder outer;
+    const uint32_t root = outer.addNode("Node");
+    outer.addNode("Node", "@items", static_cast<int32_t>(root));
+    const uint32_t file = outer.addNode("LayoutFileNode", {}, static_cast<int32_t>(root));
+    outer.addProperty(file, "file", LayoutFileRef{outer.intern("star.ccbi")});
+    addFile("outer.ccbi", outer);
+
+    NestingOwner owner([this] { return load("item.ccbi"); });
+    Node* loaded = load("outer.ccbi", &owner);
+    ASSERT_NE(loaded, nullptr) << m_reader.getLastError();
+    ASSERT_EQ(loaded->getChildrenCount(), 2u);
+    EXPECT_EQ(loaded->getChildren().at(0)->getChildrenCount(), 1u);
+    EXPECT_NE(TimelineManager::of(loaded->getChildren().at(1)), nullptr);
+}
