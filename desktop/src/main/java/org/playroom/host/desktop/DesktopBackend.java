@@ -44,6 +44,8 @@ import org.playroom.host.common.PermissionBackend;
  *   List&lt;String&gt; mediaCalls()   calls of the placeholder player and camera
  *   List&lt;String&gt; hostMessages()   "name:data" of every message from the app
  *   void setMoviePlayer(MoviePlayerBackend)   void setCamera(CameraBackend)
+ *   Network network()   void setNetwork(Network)   the device's network (from --network);
+ *                       with none, downloads end in a network failure and patch runs are offline
  *   void enterBackground()      flushes the property store
  *   boolean terminationRequested()   void setTerminationListener(Runnable)
  *   void close()                flushes, stops downloads, the patcher and the server
@@ -96,6 +98,7 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
     private final PermissionBackend m_permissionFacade;
     private volatile MoviePlayerBackend m_moviePlayer;
     private volatile CameraBackend m_camera;
+    private volatile DesktopSettings.Network m_network;
     private volatile boolean m_terminationRequested;
     private volatile Runnable m_terminationListener;
     private String m_deviceId;
@@ -162,6 +165,7 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
         m_permissionFacade = m_permissions.permission();
         m_moviePlayer = m_media.moviePlayer();
         m_camera = m_media.camera();
+        setNetwork(settings.network());
     }
 
     /** A backend reporting to libplayroom, installed as the process's backend. */
@@ -296,6 +300,19 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
     /** Replaces the placeholder camera (the desktop's synthetic camera). */
     public void setCamera(CameraBackend camera) {
         m_camera = camera != null ? camera : m_media.camera();
+    }
+
+    public DesktopSettings.Network network() { return m_network; }
+
+    /** Switches the device's network (the headless script may, like a user in the settings). */
+    public void setNetwork(DesktopSettings.Network network) {
+        if (network == null) {
+            return;
+        }
+        m_network = network;
+        boolean offline = network == DesktopSettings.Network.NONE;
+        m_downloads.setOffline(offline);
+        m_patcher.setOffline(offline);
     }
 
     /** The app goes to the background: nothing the store holds may be lost from here on. */

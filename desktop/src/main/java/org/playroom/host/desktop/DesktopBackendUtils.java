@@ -10,7 +10,7 @@ import java.time.format.ResolverStyle;
 import org.playroom.host.UtilsBackend;
 
 /**
- * ZelGameUtils on the desktop: time from the DesktopClock, the network state from the settings,
+ * ZelGameUtils on the desktop: time from the DesktopClock, the backend's network state,
  * device facts of this machine. Local date-time texts are YYYYMMDDhhmmss in the clock's zone;
  * the deltas of getLocalTimeWithDelta and getTimeWithDelta are seconds. A text that is not a
  * valid date-time (or a moment outside the years 0000-9999) gives "" (or 0 seconds elapsed).
@@ -52,7 +52,7 @@ final class DesktopBackendUtils implements UtilsBackend {
 
     @Override
     public int getNetworkState() {
-        return m_backend.settings().network().hostValue;
+        return m_backend.network().hostValue;
     }
 
     @Override

@@ -50,6 +50,7 @@ import java.util.regex.Pattern;
  *   Optional&lt;String&gt; recordedDigest(Path)  MD5 recorded for a file of this folder
  *   boolean isRunning(String address)        void close()
  *   void setAddressResolver(UnaryOperator&lt;String&gt;)   where an address is fetched from
+ *   void setOffline(boolean)                 true: the device has no network (see below)
  *   interface Listener { void onDownloadState(String address, long a, long b, int state); }
  * </pre>
  *
@@ -91,6 +92,10 @@ import java.util.regex.Pattern;
  * </pre>
  * For states 4-6, a is the bytes kept in the ".part" and b the total when known. The end state
  * is posted after the address is free again, so a listener may start it again at once.
+ *
+ * <p>Offline (the device's network switched off): a download is still accepted, answers 3 when
+ * the package is already there with the given checksum, and otherwise ends at once with 5
+ * without a request.
  */
 public final class DownloadService implements AutoCloseable {
     public static final int IN_PROGRESS = 1;
@@ -122,6 +127,7 @@ public final class DownloadService implements AutoCloseable {
     private volatile long m_progressIntervalNanos = TimeUnit.MILLISECONDS.toNanos(100);
     private volatile long m_stallNanos = TimeUnit.SECONDS.toNanos(30);
     private volatile UnaryOperator<String> m_resolver = UnaryOperator.identity();
+    private volatile boolean m_offline;
     private boolean m_closed;
 
     public DownloadService(Path folder, PostToRenderThread post, Listener listener) {
@@ -281,6 +287,8 @@ public final class DownloadService implements AutoCloseable {
         return Md5.readRecord(absolute);
     }
 
+    public void setOffline(boolean offline) { m_offline = offline; }
+
     /** The download folder. */
     public Path folder() { return m_folder; }
 
@@ -433,6 +441,9 @@ public final class DownloadService implements AutoCloseable {
             checkAborted();
             if (alreadyPresent()) {
                 return ALREADY_PRESENT;
+            }
+            if (m_offline) {
+                throw new End(NETWORK_FAILURE, "no network");
             }
             String validator;
             synchronized (DownloadService.this) {

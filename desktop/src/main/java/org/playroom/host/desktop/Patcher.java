@@ -39,6 +39,7 @@ import java.util.function.UnaryOperator;
  *   void setEventPopups(EventPopups)          who shows them (none: closed at once)
  *   boolean isRunning()   void close()
  *   void setAddressResolver(UnaryOperator&lt;String&gt;)   where a file's address is fetched from
+ *   void setOffline(boolean)                  true: the device has no network; runs are offline
  *   interface Handler { String onCheckToBeUpdatedFile(String document); void onPatchComplete();
  *       void onDownloadStatus(int done, int total); void onEventPopupClosed(boolean shown);
  *       void onFirstTimeAppInstall(); }
@@ -101,6 +102,7 @@ public final class Patcher implements AutoCloseable {
     private volatile boolean m_withoutVersionInfo;
     private volatile EventPopups m_eventPopups;
     private volatile UnaryOperator<String> m_resolver = UnaryOperator.identity();
+    private volatile boolean m_offline;
     private boolean m_running; // guarded by this
     private boolean m_firstRunDone;
 
@@ -192,6 +194,9 @@ public final class Patcher implements AutoCloseable {
 
     public synchronized boolean isRunning() { return m_running; }
 
+    /** While offline, a run makes no request: it uses the kept document and files. */
+    public void setOffline(boolean offline) { m_offline = offline; }
+
     /**
      * Sets where a file named by the document is fetched from (see
      * DownloadService.setAddressResolver): the local copy stays named by the address as the
@@ -220,7 +225,7 @@ public final class Patcher implements AutoCloseable {
             m_post.post(m_handler::onFirstTimeAppInstall);
         }
         m_firstRunDone = true;
-        String fetched = m_withoutVersionInfo ? null : fetchConfig(cmsId, marketId);
+        String fetched = m_withoutVersionInfo || m_offline ? null : fetchConfig(cmsId, marketId);
         boolean online = fetched != null;
         String candidate = online ? fetched : kept;
         if (candidate == null) {

@@ -215,6 +215,28 @@ public class DesktopBackendTest {
     }
 
     @Test
+    public void withoutNetworkDownloadsFailAndPatchRunsStayOffline() throws IOException {
+        Files.write(m_content.resolve(DesktopSettings.CONFIG_DOCUMENT),
+                    "{\"config\": []}".getBytes(StandardCharsets.UTF_8));
+        DesktopBackend backend = backend("--network", "none");
+        assertEquals(1, backend.utils().getNetworkState());
+        assertTrue(backend.contentProxy().download(PACKAGE, "", true));
+        drainUntil(() -> m_callbacks.heard("downloadState(" + PACKAGE + ", 0, 0, 5)"));
+        backend.patcher().initPatcher(null, null);
+        drainUntil(() -> m_callbacks.heard("patchComplete()"));
+        assertEquals("", backend.patcher().getListConfig()); // nothing kept yet
+        assertEquals(List.of(), backend.contentServer().requests());
+
+        backend.setNetwork(DesktopSettings.Network.WIFI);
+        assertEquals(2, backend.utils().getNetworkState());
+        assertTrue(backend.contentProxy().download(PACKAGE, "", true));
+        drainUntil(()
+                       -> m_callbacks.heardPrefix("downloadState(" + PACKAGE + ", " +
+                                                  m_package.length + ", " + m_package.length +
+                                                  ", 2)"));
+    }
+
+    @Test
     public void sizesAreClampedToInt() {
         assertEquals(Integer.MAX_VALUE, DesktopBackendAdapters.clampToInt(3_000_000_000L));
         assertEquals(12, DesktopBackendAdapters.clampToInt(12));
