@@ -16,8 +16,7 @@ using SceneLayoutTest = FrameworkSceneTest;
 
 TEST_F(SceneLayoutTest, ModesChooseTheParentSizeAndPlaceTheRoot) {
     // A root half the parent size, at (5, 7) with anchor (0.5, 0.5) in the file.
-    LayoutFile file;
-    file.builder().addProperty(0, "contentSize", percentSize(50, 50));
+    LayoutFile file(percentSize(50, 50));
     file.builder().addProperty(0, "position", points(5, 7));
     file.builder().addProperty(0, "anchorPoint", LayoutPoint{0.5f, 0.5f});
     file.writeTo(m_resources, "half.ccbi");

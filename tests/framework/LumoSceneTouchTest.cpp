@@ -303,4 +303,40 @@ TEST_F(SceneTouchTest, RegistrationsFromCodeReplaceEarlierOnesAndNeedANode) {
     EXPECT_TRUE(m_scene->logs.empty());
 }
 
+TEST_F(SceneTouchTest, LeavingTheStageEndsFollowedTouchesAndLeavesBothDispatchers) {
+    EXPECT_EQ(KeypadDispatcher::getInstance().getTopDelegate(), m_scene.get());
+    touchBegin(1, designToView({300, 300}));
+    RefPtr<RecordingScene> next = RecordingScene::create();
+    director()->replaceScene(next);
+    runFrames(1);
+    EXPECT_EQ(m_scene->phases(), (std::vector<int>{0, 3}));
+    EXPECT_FALSE(TouchDispatcher::getInstance().containsDelegate(m_scene.get()));
+    EXPECT_FALSE(KeypadDispatcher::getInstance().containsDelegate(m_scene.get()));
+    EXPECT_TRUE(TouchDispatcher::getInstance().containsDelegate(next.get()));
+    touchEnd(1, designToView({300, 300}));
+    EXPECT_EQ(m_scene->phases(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(m_scene->getTouchOwner(nullptr), nullptr);
+}
+
+TEST_F(SceneTouchTest, TheBackKeyPopsTheSceneWhileKeyInputIsOn) {
+    RefPtr<RecordingScene> top = RecordingScene::create();
+    top->popOnBack = true; // the recording hook goes on to the scene's own behaviour
+    director()->pushScene(top);
+    runFrames(1);
+    ASSERT_EQ(director()->getRunningScene(), top.get());
+
+    top->setKeypadEnabled(false);
+    EXPECT_FALSE(KeypadDispatcher::getInstance().containsDelegate(top.get()));
+    top->onBackClicked(); // switched off: the hook does nothing
+    runFrames(1);
+    EXPECT_EQ(director()->getRunningScene(), top.get());
+
+    top->setKeypadEnabled(true);
+    EXPECT_EQ(KeypadDispatcher::getInstance().getTopDelegate(), top.get());
+    EXPECT_TRUE(KeypadDispatcher::getInstance().dispatchBackKey());
+    runFrames(1);
+    EXPECT_EQ(director()->getRunningScene(), m_scene.get());
+    EXPECT_EQ(top->backKeys, 2);
+}
+
 } // namespace

@@ -43,9 +43,12 @@ inline engine::LayoutKeyframe key(float time, const engine::PropertyValue& value
 class LayoutFile {
 public:
     // The root: a plain node of `w` x `h` points.
-    explicit LayoutFile(float w = 1024, float h = 768, const std::string& member = {}) {
+    explicit LayoutFile(float w = 1024, float h = 768, const std::string& member = {})
+        : LayoutFile(size(w, h), member) {}
+    // The root with a size of its own kind (percent of the parent size, say).
+    explicit LayoutFile(const engine::LayoutSize& rootSize, const std::string& member = {}) {
         m_builder.addNode("Node", member);
-        m_builder.addProperty(0, "contentSize", size(w, h));
+        m_builder.addProperty(0, "contentSize", rootSize);
     }
     // A node of `className` at (x, y) (its bottom-left corner) of w x h points.
     uint32_t node(uint32_t parent, float x, float y, float w, float h,
