@@ -401,7 +401,7 @@ bool TimelineManager::runTimeline(int timeline, float tweenDuration) {
     return true;
 }
 
-void TimelineManager::begin(int timeline) {
+bool TimelineManager::begin(int timeline) {
     m_tweening = false;
     m_running = timeline;
     m_elapsed = 0;
@@ -412,9 +412,9 @@ void TimelineManager::begin(int timeline) {
         if (isInstantChannel(track.channel))
             applyValue(track, track.base, track.baseFrame);
         if (generation != m_generation)
-            return;
+            return false;
     }
-    advanceTo(0);
+    return advanceTo(0);
 }
 
 void TimelineManager::stopAll() {
@@ -568,8 +568,7 @@ void TimelineManager::tick(float dt) {
         if (m_tweenElapsed + kTimeEpsilon < m_tweenDuration)
             return;
         step = std::max(0.0, m_tweenElapsed - m_tweenDuration);
-        begin(m_running);
-        if (generation != m_generation || m_running < 0)
+        if (!begin(m_running))
             return;
     }
     m_elapsed += step;
@@ -602,8 +601,7 @@ void TimelineManager::tick(float dt) {
         // The time past the end carries over; a zero-length timeline ends the frame.
         const double overflow = length > 0 ? std::max(0.0, m_elapsed - length) : 0.0;
         ++m_generation;
-        begin(chained);
-        if (m_running != chained)
+        if (!begin(chained))
             return;
         m_passes = passes;
         m_elapsed = overflow;

@@ -188,7 +188,8 @@ private:
     void schedule();
     void unschedule();
     void tick(float dt);
-    void begin(int timeline);
+    // Starts `timeline` at time 0; false when a callback changed what runs.
+    bool begin(int timeline);
     // Applies the running timeline at stretched time `t`; false when a callback changed what
     // runs (the pass is over).
     bool advanceTo(double t);
