@@ -58,7 +58,7 @@ Node* LumoScene::getTouchOwner(const Touch* touch) const {
 bool LumoScene::onTouchBegan(Touch* touch) {
     if (!touch || !m_touchEnabled || (!m_multiTouchEnabled && m_trackedTouchId >= 0))
         return false;
-    RefPtr<LumoScene> keepAlive(this); // a handler may close the scene (a popup)
+    RefPtr<LumoScene> keepAlive(this); // a handler may take the scene off the stage (a popup)
     RefPtr<Node> top = findTouchableTopObject(touch);
     if (!top)
         return false;
@@ -66,6 +66,10 @@ bool LumoScene::onTouchBegan(Touch* touch) {
     onTouchEvent(top, touch, kTouchBegan);
     if (auto* command = dynamic_cast<LumoCommand*>(top->getUserObject(kOnTouchDown)))
         onTouchDownEvent(top, RefPtr<LumoCommand>(command), touch);
+    // A handler that took the scene off the stage has ended the touch already (cancelled):
+    // then it is not followed any further.
+    if (m_touchOwners.find(touch) == m_touchOwners.end())
+        return false;
     m_trackedTouchId = touch->getId();
     return true;
 }
@@ -97,6 +101,10 @@ void LumoScene::onTouchEnded(Touch* touch) {
         return;
     }
     RefPtr<Touch> keepTouch(touch);
+    // The touch is over for the scene before the hooks run: a hook that takes the scene off
+    // the stage (a popup closing on its own click) must not end it a second time.
+    m_touchOwners.erase(touch);
+    m_trackedTouchId = -1;
     onTouchEvent(owner, touch, kTouchEnded);
 
     const Vec2 point = owner->convertTouchToNodeSpace(touch);
@@ -110,9 +118,6 @@ void LumoScene::onTouchEnded(Touch* touch) {
     }
     if (auto* command = dynamic_cast<LumoCommand*>(owner->getUserObject(kOnFling)))
         onFlingEvent(owner, RefPtr<LumoCommand>(command), touch);
-
-    m_touchOwners.erase(touch);
-    m_trackedTouchId = -1;
     finishDeferredTouchRemoval();
 }
 
@@ -123,11 +128,11 @@ void LumoScene::onTouchCancelled(Touch* touch) {
         return;
     RefPtr<LumoScene> keepAlive(this);
     RefPtr<Touch> keepTouch(touch);
-    if (RefPtr<Node> owner = getTouchOwner(touch)) {
-        onTouchEvent(owner, touch, kTouchCancelled);
-        m_touchOwners.erase(touch);
-    }
+    RefPtr<Node> owner = getTouchOwner(touch);
+    m_touchOwners.erase(touch);
     m_trackedTouchId = -1;
+    if (owner)
+        onTouchEvent(owner, touch, kTouchCancelled);
     finishDeferredTouchRemoval();
 }
 

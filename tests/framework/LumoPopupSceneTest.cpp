@@ -179,4 +179,39 @@ TEST_F(PopupSceneTest, APopupOpenedByATouchDownLeavesTheSceneUsableAfterwards) {
     EXPECT_EQ(m_scene->commandsOf("click"), std::vector<std::string>{"onClick(under)"});
 }
 
+TEST_F(PopupSceneTest, APopupClosingFromItsOwnHandlersEndsEachTouchOnce) {
+    RefPtr<RecordingPopup> popup = makePopup();
+    popup->react = [&popup](const Event& event) {
+        if (event.kind == "click")
+            popup->closePopup();
+    };
+    popup->showPopup(m_scene, 500);
+    tap({700, 200});
+    EXPECT_EQ(popup->phases(), (std::vector<int>{0, 2})); // ended, and not cancelled as well
+    EXPECT_FALSE(popup->getParent());
+    EXPECT_TRUE(m_scene->isTouchEnabled());
+
+    // Closed from the touch-down: the press ends as cancelled, and the popup is not left
+    // following a finger when it is shown again.
+    popup->events.clear();
+    popup->registerTouchDownEvent(popup->getChildren().at(0), "close");
+    popup->react = [&popup](const Event& event) {
+        if (event.kind == "down")
+            popup->closePopup();
+    };
+    popup->showPopup(m_scene, 500);
+    touchBegin(1, designToView({700, 200}));
+    EXPECT_FALSE(popup->getParent());
+    EXPECT_EQ(popup->phases(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(TouchDispatcher::getInstance().getClaimCount(1), 0u);
+    touchEnd(1, designToView({700, 200}));
+    EXPECT_EQ(popup->getTrackedTouchId(), -1);
+
+    popup->react = nullptr;
+    popup->events.clear();
+    popup->showPopup(m_scene, 500);
+    tap({700, 200});
+    EXPECT_EQ(popup->commandsOf("click"), std::vector<std::string>{"onClick(ok)"});
+}
+
 } // namespace

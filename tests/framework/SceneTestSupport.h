@@ -17,6 +17,7 @@
 #include "framework/LumoScene.h"
 #include "tests/framework/TemporaryResources.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,16 +123,16 @@ public:
         Base::runLumoCommand(command);
     }
     void onTouchEvent(engine::Node* node, engine::Touch*, int phase) override {
-        events.push_back({"touch", node, {}, phase});
+        record({"touch", node, {}, phase});
     }
     void onTouchDownEvent(engine::Node* node, LumoCommand* command, engine::Touch*) override {
-        events.push_back({"down", node, describe(command)});
+        record({"down", node, describe(command)});
     }
     void onClickEvent(engine::Node* node, LumoCommand* command, engine::Touch*) override {
-        events.push_back({"click", node, describe(command)});
+        record({"click", node, describe(command)});
     }
     void onFlingEvent(engine::Node* node, LumoCommand* command, engine::Touch*) override {
-        events.push_back({"fling", node, describe(command)});
+        record({"fling", node, describe(command)});
     }
     void onBackClicked() override {
         ++backKeys;
@@ -164,7 +165,15 @@ public:
         return out;
     }
 
+    void record(const Event& event) {
+        events.push_back(event);
+        if (react)
+            react(event);
+    }
+
     std::vector<Event> events;
+    // Called after each event is recorded (a handler that closes a popup, say).
+    std::function<void(const Event&)> react;
     std::vector<std::string> logs;
     std::vector<std::string> ran; // every command run, in order
     int backKeys = 0;
