@@ -56,7 +56,7 @@ constexpr uint32_t kLayoutMaxDepth = 256;
     X(BadValue, "a value is out of its range (not finite, not 0/1, unknown blend factor)")         \
     X(KeyframeOrder, "keyframe times are outside the timeline or not in time order")               \
     X(DuplicateTimelineName, "two timelines share a name")                                         \
-    X(SchemaMismatch, "a class, property or value type the layout schema does not accept")        \
+    X(SchemaMismatch, "a class, property or value type the layout schema does not accept")         \
     X(NotLoadable, "the layout reader cannot build live nodes from the file")
 
 enum class LayoutError : uint8_t {
