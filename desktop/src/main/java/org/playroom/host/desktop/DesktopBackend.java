@@ -34,9 +34,10 @@ import org.playroom.host.common.PermissionBackend;
  *   DesktopBackend(DesktopSettings, RenderThreadQueue, DesktopClock, DesktopBackendCallbacks)
  *   static DesktopBackend install(DesktopSettings, RenderThreadQueue, DesktopClock)
  *                         a backend reporting to libplayroom, installed with Host.install
- *   the twelve facades of HostBackend
- *   settings() queue() clock() properties() downloads() patcher() dialogs() notifications()
- *   events() apps() contentServer() (null with --content-url or when it could not start)
+ *   the twelve facades of HostBackend (property(), ..., permission())
+ *   the services: settings() queue() clock() properties() downloads() patcherService()
+ *   dialogs() notifications() events() apps()
+ *   contentServer()             null with --content-url or when it could not start
  *   String contentBaseUrl()     where content is fetched from ("" when nowhere)
  *   String configAddress()      the configuration document's address ("" when none)
  *   String resolve(String address)   the address a content address is fetched from
@@ -44,6 +45,7 @@ import org.playroom.host.common.PermissionBackend;
  *   List&lt;String&gt; mediaCalls()   calls of the placeholder player and camera
  *   List&lt;String&gt; hostMessages()   "name:data" of every message from the app
  *   void setMoviePlayer(MoviePlayerBackend)   void setCamera(CameraBackend)
+ *   DesktopBackendCallbacks callbacks()   where reports go (from queued tasks only)
  *   Network network()   void setNetwork(Network)   the device's network (from --network);
  *                       with none, downloads end in a network failure and patch runs are offline
  *   void enterBackground()      flushes the property store
@@ -338,9 +340,13 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
         }
     }
 
-    // --- package-private helpers of the facades -------------------------------------------
+    /**
+     * Where reports go; call only from a task posted to {@link #queue}, so that it runs on the
+     * render thread (a player or camera set with setMoviePlayer / setCamera reports this way).
+     */
+    public DesktopBackendCallbacks callbacks() { return m_callbacks; }
 
-    DesktopBackendCallbacks callbacks() { return m_callbacks; }
+    // --- package-private helpers of the facades -------------------------------------------
 
     void requestTermination() {
         m_terminationRequested = true;

@@ -11,8 +11,9 @@ import org.playroom.host.common.PermissionProxy;
 /**
  * The reports DesktopBackend sends to the native side, one method per host callback. The
  * backend calls them only from tasks of its RenderThreadQueue, so they run on the render
- * thread. {@link #nativeLibrary()} forwards each to the host class's static native method;
- * Java tests, which run without the native library, record them instead.
+ * thread; a player or camera set on the backend reports the same way (post to queue(), call
+ * callbacks() inside the task). {@link #nativeLibrary()} forwards each to the host class's static
+ * native method; Java tests, which run without the native library, record them instead.
  */
 public interface DesktopBackendCallbacks {
     void downloadState(String url, long a, long b, int state);
@@ -36,7 +37,15 @@ public interface DesktopBackendCallbacks {
 
     void permissionResult(int requestCode, boolean granted, boolean secondFlag);
 
+    void moviePlayerPrepared(boolean prepared, int position, int duration);
+
+    void moviePlayerPlayingInfo(boolean playing, int position, int duration);
+
+    void moviePlayerComplete();
+
     void moviePlayerError();
+
+    void screenShotReceived(byte[] jpeg);
 
     void cameraState(int state);
 
@@ -98,8 +107,28 @@ public interface DesktopBackendCallbacks {
             }
 
             @Override
+            public void moviePlayerPrepared(boolean prepared, int position, int duration) {
+                MoviePlayerProxy.nativeNotifyOnPrepareComplete(prepared, position, duration);
+            }
+
+            @Override
+            public void moviePlayerPlayingInfo(boolean playing, int position, int duration) {
+                MoviePlayerProxy.nativeNotifyOnPlayingInfo(playing, position, duration);
+            }
+
+            @Override
+            public void moviePlayerComplete() {
+                MoviePlayerProxy.nativeNotifyOnMoviePlayerComplete();
+            }
+
+            @Override
             public void moviePlayerError() {
                 MoviePlayerProxy.nativeNotifyOnMoviePlayerError();
+            }
+
+            @Override
+            public void screenShotReceived(byte[] jpeg) {
+                MoviePlayerProxy.nativeNotifyOnScreenShotReceived(jpeg);
             }
 
             @Override

@@ -85,6 +85,26 @@ final class RecordingCallbacks implements DesktopBackendCallbacks {
     }
 
     @Override
+    public void moviePlayerPrepared(boolean prepared, int position, int duration) {
+        record("moviePlayerPrepared(" + prepared + ", " + position + ", " + duration + ")");
+    }
+
+    @Override
+    public void moviePlayerPlayingInfo(boolean playing, int position, int duration) {
+        record("moviePlayerPlayingInfo(" + playing + ", " + position + ", " + duration + ")");
+    }
+
+    @Override
+    public void moviePlayerComplete() {
+        record("moviePlayerComplete()");
+    }
+
+    @Override
+    public void screenShotReceived(byte[] jpeg) {
+        record("screenShotReceived(" + (jpeg != null ? jpeg.length : -1) + ")");
+    }
+
+    @Override
     public void cameraState(int state) {
         record("cameraState(" + state + ")");
     }
