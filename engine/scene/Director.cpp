@@ -144,6 +144,11 @@ void Director::drawScene() {
     renderer.resetStats();
     setProjection2D();
     renderer.clear(m_clearColor);
+    if (m_underlay) {
+        m_underlay();
+        renderer.flush();
+        setProjection2D();
+    }
     renderer.loadMatrix(AffineTransform::identity());
     if (m_runningScene)
         m_runningScene->visit();
@@ -181,6 +186,7 @@ void Director::reset() {
     m_stopped = false;
     m_hasLastFrame = false;
     m_sendCleanupToScene = true;
+    m_underlay = nullptr;
     m_totalFrames = 0;
     AutoreleasePool::current().drain();
 }

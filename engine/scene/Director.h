@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -59,6 +60,11 @@ public:
     unsigned long getTotalFrames() const { return m_totalFrames; }
     float getDeltaTime() const { return m_deltaTime; }
     void setClearColor(Color4F color) { m_clearColor = color; }
+    // Drawn every frame after the clear and before the running scene, with the design-point
+    // projection in place; it may change projection and viewport (the director sets them again
+    // afterwards). The host's video picture lies here, under the scene, whose empty areas are
+    // transparent.
+    void setUnderlay(std::function<void()> underlay) { m_underlay = std::move(underlay); }
 
     // --- view ---
     GLView* getOpenGLView() { return &m_view; }
@@ -105,6 +111,7 @@ private:
     float m_contentScaleFactor = 1;
     unsigned long m_totalFrames = 0;
     Color4F m_clearColor{0, 0, 0, 1};
+    std::function<void()> m_underlay;
     std::chrono::steady_clock::time_point m_lastFrame;
     bool m_hasLastFrame = false;
 };

@@ -1,5 +1,7 @@
 #include "engine/scene/Director.h"
 #include "engine/actions/Scheduler.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/TransitionScene.h"
 #include "engine/testing/SceneTest.h"
 
@@ -143,6 +145,25 @@ TEST_F(DirectorTest, StoppedAnimationRunsNoTimers) {
     director->startAnimation();
     frames(2);
     EXPECT_EQ(calls, 2);
+}
+
+TEST_F(DirectorTest, UnderlayIsDrawnUnderTheScene) {
+    Director* director = Director::getInstance();
+    director->setClearColor({0, 0, 0, 0});
+    director->setUnderlay([] {
+        const engine::Size win = Director::getInstance()->getWinSize();
+        engine::Renderer::getInstance().drawSolidRect(engine::Rect(0, 0, win.width, win.height),
+                                                      {255, 0, 0, 255},
+                                                      engine::BlendFunc::alphaPremultiplied());
+    });
+    RefPtr<Scene> scene = Scene::create();
+    const engine::Size win = director->getWinSize();
+    scene->addChild(engine::LayerColor::create({0, 0, 255, 255}, win.width / 2, win.height));
+    director->runWithScene(scene);
+    frames(1);
+    director->setUnderlay(nullptr);
+    EXPECT_PIXEL_NEAR(8, 18, (engine::Color4B{0, 0, 255, 255}), 2);  // the scene's layer
+    EXPECT_PIXEL_NEAR(56, 18, (engine::Color4B{255, 0, 0, 255}), 2); // the underlay shows through
 }
 
 } // namespace
