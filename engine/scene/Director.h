@@ -105,7 +105,6 @@ private:
     bool m_popping = false; // the pending scene change is a pop: the running scene goes
     bool m_stopped = false;
     bool m_virtualTime = false;
-    bool m_purgeRequested = false;
     double m_animationInterval = 1.0 / 60;
     float m_deltaTime = 0;
     float m_contentScaleFactor = 1;
