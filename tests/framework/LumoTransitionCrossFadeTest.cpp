@@ -140,8 +140,10 @@ TEST_F(LumoTransitionCrossFadeTest, TheOutgoingSceneIsGoneOnceItsSnapshotExists)
                         << "fade frame " << fadeFrames;
                 }
                 EXPECT_EQ(indexOf("in.entered"), -1) << "the incoming scene runs too early";
-                if (fadeFrames == 1) { // the outgoing snapshot, still opaque
+                if (fadeFrames == 1) { // the outgoing snapshot, still opaque, over the window
                     EXPECT_PIXEL_NEAR(32, 24, kRed, 2);
+                    EXPECT_PIXEL_NEAR(0, 0, kRed, 2);
+                    EXPECT_PIXEL_NEAR(63, 47, kRed, 2);
                 }
                 if (fadeFrames == 9)
                     midFadePixels.push_back(pixelAt(32, 24));
