@@ -131,12 +131,15 @@ void LumoMaskSprite::drawIntoStencil() {
         engine::ShaderKind::PositionTextureColorAlphaTest);
     if (!alphaTest)
         return;
-    // Reference 0: every pixel with any alpha marks the stencil.
+    // Reference 0: every pixel with any alpha marks the stencil. The renderer reads the
+    // reference when the quad is submitted, so the previous one can be put back right after.
+    const float previousReference = alphaTest->alphaReference();
     alphaTest->setAlphaReference(0);
     RefPtr<engine::ShaderProgram> own = getShaderProgram();
     setShaderProgram(alphaTest);
     Sprite::draw();
     setShaderProgram(own.get());
+    alphaTest->setAlphaReference(previousReference);
 }
 
 void LumoMaskSprite::acquireOffscreenTexture() {

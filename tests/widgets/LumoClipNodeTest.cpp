@@ -1,7 +1,7 @@
 // Clip nodes through the real GL stencil: the first child with z-order 0 or more is the mask,
 // its pixels above the alpha threshold decide where the later children draw, the children
 // before it draw unclipped (even when no stencil layer is left), and every node of the mask
-// gets its own program back.
+// gets its own program back (and the alpha-tested program its reference).
 #include "widgets/LumoClipNode.h"
 #include "widgets/LumoClipLayer.h"
 #include "widgets/LumoStencil.h"
@@ -96,6 +96,10 @@ TEST_F(LumoClipNodeTest, EveryNodeOfAMaskSubtreeMarksAndGetsItsProgramBack) {
     ASSERT_TRUE(clip && mask && picture);
     ShaderProgram* plain = ShaderCache::getInstance().getProgram(ShaderKind::PositionTextureColor);
     ASSERT_EQ(picture->getShaderProgram(), plain);
+    ShaderProgram* alphaTest =
+        ShaderCache::getInstance().getProgram(ShaderKind::PositionTextureColorAlphaTest);
+    ASSERT_NE(alphaTest, nullptr);
+    alphaTest->setAlphaReference(0.25f); // somebody else's setting
     mask->addChild(picture);
     clip->setAlphaThreshold(0.5f);
     clip->addChild(mask);
@@ -105,6 +109,8 @@ TEST_F(LumoClipNodeTest, EveryNodeOfAMaskSubtreeMarksAndGetsItsProgramBack) {
     EXPECT_EQ(redColumns(),
               (std::vector<bool>{false, false, false, false, true, true, true, true}));
     EXPECT_EQ(picture->getShaderProgram(), plain);
+    EXPECT_FLOAT_EQ(alphaTest->alphaReference(), 0.25f);
+    alphaTest->setAlphaReference(0);
 }
 
 TEST_F(LumoClipNodeTest, ChildrenBeforeTheMaskDrawUnclippedEvenWithoutAStencilLayerLeft) {

@@ -22,6 +22,8 @@ AlphaTestedSubtree::AlphaTestedSubtree(engine::Node* root, float threshold) {
         return;
     // The renderer reads the reference when a quad is submitted, so setting it here covers
     // every quad of this mask and no earlier one.
+    m_alphaTest = alphaTest;
+    m_previousReference = alphaTest->alphaReference();
     alphaTest->setAlphaReference(threshold);
     std::vector<engine::Node*> nodes;
     collect(root, nodes);
@@ -36,6 +38,8 @@ AlphaTestedSubtree::AlphaTestedSubtree(engine::Node* root, float threshold) {
 AlphaTestedSubtree::~AlphaTestedSubtree() {
     for (Swapped& swapped : m_swapped)
         swapped.node->setShaderProgram(swapped.program.get());
+    if (m_alphaTest)
+        m_alphaTest->setAlphaReference(m_previousReference);
 }
 
 } // namespace widgets_detail

@@ -2,7 +2,7 @@
 // node of the subtree (root included) that uses the engine's plain textured program uses the
 // alpha-tested variant instead, with the program's alpha reference at `threshold`, so only
 // pixels whose alpha is above the threshold reach the stencil. Each node gets its own program
-// back when the object goes. Render thread only.
+// back when the object goes, and the program its previous alpha reference. Render thread only.
 #pragma once
 
 #include "engine/base/RefPtr.h"
@@ -26,6 +26,8 @@ private:
         engine::RefPtr<engine::ShaderProgram> program;
     };
     std::vector<Swapped> m_swapped;
+    engine::RefPtr<engine::ShaderProgram> m_alphaTest;
+    float m_previousReference = 0;
 };
 
 } // namespace widgets_detail
