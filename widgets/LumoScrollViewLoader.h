@@ -13,4 +13,5 @@
 
 // Registers (or replaces) the "LumoScrollView" loader; false when the registry has no
 // "Layer" loader to build on (logged).
-bool registerLumoScrollViewLoader(engine::LayoutLoaderRegistry& registry);
+bool registerLumoScrollViewLoader(
+    engine::LayoutLoaderRegistry& registry = engine::LayoutLoaderRegistry::shared());
