@@ -212,13 +212,11 @@ bool Image::saveToFile(const std::string& path, int jpegQuality) const {
     return true;
 }
 
-void Image::premultiplyAlpha() {
-    if (!m_hasAlpha || m_premultiplied)
-        return;
+void premultiplyRgbaPixels(uint8_t* pixels, size_t pixelCount) {
     // round(c * a / 255) without a division: for t = c * a + 128, (t + (t >> 8)) >> 8 is exact
     // over the whole 8-bit range. Opaque pixels, the bulk of most artwork, stay as they are.
-    for (size_t i = 0; i + 4 <= m_pixels.size(); i += 4) {
-        uint8_t* pixel = &m_pixels[i];
+    for (size_t i = 0; i < pixelCount; ++i) {
+        uint8_t* pixel = pixels + i * 4;
         const unsigned alpha = pixel[3];
         if (alpha == 255)
             continue;
@@ -227,6 +225,12 @@ void Image::premultiplyAlpha() {
             pixel[c] = static_cast<uint8_t>((t + (t >> 8)) >> 8);
         }
     }
+}
+
+void Image::premultiplyAlpha() {
+    if (!m_hasAlpha || m_premultiplied)
+        return;
+    premultiplyRgbaPixels(m_pixels.data(), m_pixels.size() / 4);
     m_premultiplied = true;
 }
 

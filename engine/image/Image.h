@@ -19,6 +19,10 @@ namespace engine {
 
 enum class ImageFormat { Unknown, Png, Jpeg };
 
+// Multiplies the colour of `pixelCount` tightly packed RGBA pixels by their alpha in place,
+// rounding to the nearest value: c' = (c × a + 127) / 255.
+void premultiplyRgbaPixels(uint8_t* pixels, size_t pixelCount);
+
 enum class ImageError {
     None,
     FileUnreadable, // the file could not be opened or read

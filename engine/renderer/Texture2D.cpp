@@ -16,22 +16,21 @@ int maxTextureSize() {
     return size > 0 ? size : 2048; // ES 2 guarantees at least 64; Mesa reports 16384
 }
 
-// c' = (c · a + 127) / 255 for every colour channel of tightly packed RGBA rows (the same
-// rounding as Image::premultiplyAlpha, so both paths give identical textures).
-void premultiplyRgba(uint8_t* pixels, size_t pixelCount) {
-    for (size_t i = 0; i < pixelCount; ++i) {
-        uint8_t* p = pixels + i * 4;
-        const unsigned a = p[3];
-        if (a == 255)
-            continue;
-        for (int c = 0; c < 3; ++c)
-            p[c] = static_cast<uint8_t>((p[c] * a + 127) / 255);
-    }
-}
+size_t g_liveTextureBytes = 0;
 
 } // namespace
 
+size_t Texture2D::liveTextureBytes() {
+    return g_liveTextureBytes;
+}
+
+void Texture2D::setUploadedBytes(size_t bytes) {
+    g_liveTextureBytes = g_liveTextureBytes - m_uploadedBytes + bytes;
+    m_uploadedBytes = bytes;
+}
+
 Texture2D::~Texture2D() {
+    setUploadedBytes(0);
     if (m_name != 0) {
         Renderer::getInstance().forgetTexture(m_name);
         glDeleteTextures(1, &m_name);
@@ -50,7 +49,7 @@ bool Texture2D::initWithImage(const Image& image, float contentScale) {
     if (image.isPremultiplied())
         return upload(image.pixels().data(), image.width(), image.height(), true, contentScale);
     std::vector<uint8_t> copy(image.pixels().begin(), image.pixels().begin() + pixelCount * 4);
-    premultiplyRgba(copy.data(), pixelCount);
+    premultiplyRgbaPixels(copy.data(), pixelCount);
     return upload(copy.data(), image.width(), image.height(), true, contentScale);
 }
 
@@ -61,7 +60,7 @@ bool Texture2D::initWithRgbaPixels(const uint8_t* pixels, int width, int height,
         return upload(pixels, width, height, true, contentScale);
     const size_t pixelCount = static_cast<size_t>(width) * height;
     std::vector<uint8_t> copy(pixels, pixels + pixelCount * 4);
-    premultiplyRgba(copy.data(), pixelCount);
+    premultiplyRgbaPixels(copy.data(), pixelCount);
     return upload(copy.data(), width, height, true, contentScale);
 }
 
@@ -101,11 +100,13 @@ bool Texture2D::upload(const uint8_t* pixels, int width, int height, bool rgba,
         glDeleteTextures(1, &m_name);
         m_name = 0;
         m_pixelsWide = m_pixelsHigh = 0;
+        setUploadedBytes(0);
         ENGINE_FAIL_IF(true, false, "texture: glTexImage2D of %d x %d failed (GL error 0x%x)",
                        width, height, error);
     }
     m_pixelsWide = width;
     m_pixelsHigh = height;
+    setUploadedBytes(static_cast<size_t>(width) * height * (rgba ? 4 : 3));
     m_contentScale = contentScale;
     m_premultiplied = true;
     m_hasAlpha = rgba;
@@ -141,6 +142,7 @@ void Texture2D::releaseGLObject() {
     if (m_name != 0)
         Renderer::getInstance().forgetTexture(m_name);
     m_name = 0;
+    setUploadedBytes(0);
 }
 
 } // namespace engine

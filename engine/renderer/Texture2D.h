@@ -12,6 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace engine {
@@ -31,6 +32,10 @@ public:
                             float contentScale = 1.0f);
     // An empty RGBA8 texture for render targets (no pixel data uploaded).
     bool initEmpty(int width, int height);
+
+    // Bytes of texture memory held by all live textures (width × height × bytes per pixel),
+    // for measurements of what a screen keeps alive.
+    static size_t liveTextureBytes();
 
     unsigned glName() const { return m_name; }
     int pixelsWide() const { return m_pixelsWide; }
@@ -56,7 +61,10 @@ private:
     bool upload(const uint8_t* pixels, int width, int height, bool rgba, float contentScale);
     void applyFilter();
 
+    void setUploadedBytes(size_t bytes);
+
     unsigned m_name = 0;
+    size_t m_uploadedBytes = 0;
     int m_pixelsWide = 0;
     int m_pixelsHigh = 0;
     float m_contentScale = 1.0f;
