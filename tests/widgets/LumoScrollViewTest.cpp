@@ -267,6 +267,27 @@ TEST_F(LumoScrollViewTest, APinchZoomsOnlyAViewWithAScaleRange) {
     up(1, Vec2(200, 250));
 }
 
+TEST_F(LumoScrollViewTest, APinchKeepsTheContentUnderTheFingersMidpoint) {
+    // A view away from the world origin: the midpoint is a view point, not a world point.
+    LumoScrollView* view = LumoScrollView::create(Size(400, 400), 0.5f, 4.0f, nullptr);
+    view->setContentSize(Size(400, 400));
+    view->setPosition(Vec2(100, 100));
+    scene()->addChild(view);
+    const Vec2 midpoint(250, 300);
+    const Vec2 under = view->getContainer()->convertToNodeSpace(midpoint);
+    down(1, Vec2(200, 300));
+    down(2, Vec2(300, 300));
+    move(2, Vec2(400, 300));
+    // Distances are measured in the zoomed container: 300 points at scale 2 are 150.
+    move(1, Vec2(100, 300));
+    ASSERT_FLOAT_EQ(view->getZoomScale(), 3.0f);
+    const Vec2 now = view->getContainer()->convertToWorldSpace(under);
+    EXPECT_NEAR(now.x, midpoint.x, 0.01f);
+    EXPECT_NEAR(now.y, midpoint.y, 0.01f);
+    up(1, Vec2(100, 300));
+    up(2, Vec2(400, 300));
+}
+
 TEST_F(LumoScrollViewTest, AViewHiddenDuringADragLetsGoOfTheTouch) {
     LumoScrollView* view = makeView(Size(500, 500), Size(500, 1000));
     drag(1, Vec2(250, 200), {{0, 20}, {0, 20}}, 16, false);

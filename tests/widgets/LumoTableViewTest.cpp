@@ -214,6 +214,21 @@ TEST_F(LumoTableViewTest, AReleaseOutsideTheTableSendsNeitherUnhighlightNorTouch
     EXPECT_EQ(source.events, (std::vector<std::string>{"highlight 0"}));
 }
 
+TEST_F(LumoTableViewTest, ACellRecycledUnderTheFingerIsNotReportedAtRelease) {
+    Source source(std::vector<float>(20, 50), 200);
+    LumoTableView* table = makeTable(source, Size(200, 200), LumoTableView::kFillTopDown);
+    down(1, Vec2(100, 125));
+    ASSERT_EQ(source.events, (std::vector<std::string>{"highlight 1"}));
+    // The list is reloaded while the finger is down: its cells are rebuilt from the free list
+    // and the cells left over are dropped.
+    table->reloadData();
+    while (table->dequeueCell()) {
+    }
+    runFrames(1); // the autorelease pool lets the dropped cells go
+    up(1, Vec2(100, 125));
+    EXPECT_EQ(source.events, (std::vector<std::string>{"highlight 1"}));
+}
+
 TEST_F(LumoTableViewTest, ReloadingWithNoCellsRemovesEveryCell) {
     Source source({100, 100, 100}, 200);
     LumoTableView* table = makeTable(source, Size(200, 250), LumoTableView::kFillTopDown);
