@@ -1,0 +1,341 @@
+#include "desktop/runtime/DesktopRuntime.h"
+
+#include "desktop/native/SdlEventTranslator.h"
+#include "desktop/native/SdlMixerAudioBackend.h"
+#include "desktop/native/SdlVideoAudioSink.h"
+#include "desktop/native/SdlWindowSurface.h"
+#include "desktop/native/VideoPlayer.h"
+#include "desktop/runtime/FirstApplication.h"
+#include "engine/base/Log.h"
+#include "engine/image/Image.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/NotificationCenter.h"
+#include "engine/platform/RecordingAudioBackend.h"
+#include "engine/renderer/FrameBuffer.h"
+#include "engine/renderer/GLSurface.h"
+#include "engine/renderer/Renderer.h"
+#include "engine/renderer/ShaderCache.h"
+#include "engine/renderer/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "host/MoviePlayerProxy.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace desktop {
+
+namespace {
+constexpr const char* kTag = "DesktopRuntime";
+
+// The scene's empty areas are transparent; this blend puts what is drawn under them.
+constexpr engine::BlendFunc kUnder{engine::blend::OneMinusDstAlpha, engine::blend::One};
+} // namespace
+
+// The player's reports go to MoviePlayerProxy's handler, as the host's callbacks do.
+class ProxyVideoListener final : public VideoPlayerListener {
+public:
+    void onPrepared(int positionMs, int durationMs) override {
+        if (auto* handler = MoviePlayerProxy::sharedInstance()->getHandler())
+            handler->onMoviePlayerPrepared(true, positionMs, durationMs);
+    }
+    void onPlayingInfo(bool playing, int positionMs, int durationMs) override {
+        if (auto* handler = MoviePlayerProxy::sharedInstance()->getHandler())
+            handler->onMoviePlayerPlayingInfo(playing, positionMs, durationMs);
+    }
+    void onComplete() override {
+        if (auto* handler = MoviePlayerProxy::sharedInstance()->getHandler())
+            handler->onMoviePlayerComplete();
+    }
+    void onError(VideoError error) override {
+        engine::logPrint(engine::LogPriority::Warn, kTag, "video error: %s", videoErrorName(error));
+        if (auto* handler = MoviePlayerProxy::sharedInstance()->getHandler())
+            handler->onMoviePlayerError();
+    }
+    void onScreenshot(const uint8_t* bytes, size_t length) override {
+        if (auto* handler = MoviePlayerProxy::sharedInstance()->getHandler())
+            handler->onScreenShotReceived(bytes, static_cast<int>(length));
+    }
+};
+
+DesktopRuntime& DesktopRuntime::instance() {
+    static DesktopRuntime* runtime = new DesktopRuntime(); // lives as long as the process
+    return *runtime;
+}
+
+DesktopRuntime::DesktopRuntime() = default;
+DesktopRuntime::~DesktopRuntime() = default;
+
+SurfaceKind DesktopRuntime::createSurface(const SurfaceRequest& request) {
+    if (m_kind != SurfaceKind::None)
+        return m_kind;
+    if (!request.resourceDirs.empty()) {
+        engine::FileUtils& files = engine::FileUtils::getInstance();
+        files.setResourceRoot(request.resourceDirs.front());
+        files.setSearchPaths(request.resourceDirs);
+    }
+    const char* locale = std::getenv("LANG");
+    engine::Device::setLanguage(engine::languageFromLocale(locale ? locale : ""));
+    const std::string tag = engine::languageTagFromLocale(locale ? locale : "");
+    engine::Device::setPreferredLanguages(tag.empty() ? std::vector<std::string>{}
+                                                      : std::vector<std::string>{tag});
+
+    if (!request.headless) {
+        WindowDesc desc;
+        desc.title = request.title;
+        desc.width = request.width;
+        desc.height = request.height;
+        if (auto window = SdlWindowSurface::create(desc)) {
+            engine::Device::setDpi(request.dpi > 0 ? request.dpi : window->displayDpi());
+            m_translator = std::make_unique<SdlEventTranslator>();
+            m_translator->setViewSize(window->width(), window->height());
+            m_translator->setPixelScale(window->pixelScale());
+            m_translator->setCallbacks({[this] { m_events |= kEventBackground; },
+                                        [this] { m_events |= kEventForeground; },
+                                        [this](int w, int h) {
+                                            applyFrameSize(w, h);
+                                            m_events |= kEventResized;
+                                        },
+                                        [this] { m_events |= kEventQuit; }});
+            m_surface = std::move(window);
+            m_kind = SurfaceKind::Window;
+            engine::AudioEngine::getInstance().setBackend(std::make_unique<SdlMixerAudioBackend>());
+        } else {
+            engine::logPrint(engine::LogPriority::Info, kTag,
+                             "no window could be opened; running headless");
+        }
+    }
+    if (m_kind == SurfaceKind::None) {
+        m_surface = engine::createHeadlessSurface(request.width, request.height);
+        if (!m_surface || !m_surface->makeCurrent()) {
+            m_surface.reset();
+            engine::logPrint(engine::LogPriority::Error, kTag, "no headless GL surface");
+            return SurfaceKind::None;
+        }
+        engine::Device::setDpi(request.dpi);
+        m_virtualClock = std::make_unique<engine::VirtualClock>();
+        engine::Clock::setCurrent(m_virtualClock.get());
+        engine::Director::getInstance()->setVirtualTime(true);
+        engine::AudioEngine::getInstance().setBackend(nullptr); // recording, no device
+        m_kind = SurfaceKind::Headless;
+    }
+    m_overlay = std::make_unique<HostOverlay>();
+    return m_kind;
+}
+
+int DesktopRuntime::width() const {
+    return m_surface ? m_surface->width() : 0;
+}
+
+int DesktopRuntime::height() const {
+    return m_surface ? m_surface->height() : 0;
+}
+
+void DesktopRuntime::applyFrameSize(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+    if (m_translator)
+        m_translator->setViewSize(width, height);
+}
+
+void DesktopRuntime::nativeInit(int width, int height, const std::string& environment) {
+    engine::Director* director = engine::Director::getInstance();
+    if (!m_app) {
+        engine::logPrint(engine::LogPriority::Debug, "main", "nativeInit : first..");
+        director->getOpenGLView()->setFrameSize(static_cast<float>(width),
+                                                static_cast<float>(height));
+        auto app = std::make_unique<FirstApplication>();
+        app->setEnvJson(environment.c_str());
+        m_app = std::move(app);
+        if (!m_app->run())
+            engine::logPrint(engine::LogPriority::Error, "main", "the application did not start");
+        // Scenes draw over the video: what they leave empty stays transparent.
+        director->setClearColor({0, 0, 0, 0});
+        return;
+    }
+    engine::logPrint(engine::LogPriority::Debug, "main", "nativeInit : second..");
+    engine::Renderer::getInstance().invalidateStateCache();
+    engine::ShaderCache::getInstance().reloadDefaultShaders();
+    engine::TextureCache::getInstance().reloadAllTextures();
+    engine::NotificationCenter::getInstance().postNotification("event_come_to_foreground");
+    applyFrameSize(width, height);
+}
+
+int DesktopRuntime::pumpEvents() {
+    if (m_translator && !m_translator->pumpEvents())
+        m_events |= kEventQuit;
+    const int events = m_events;
+    m_events = 0;
+    return events;
+}
+
+void DesktopRuntime::frame() {
+    if (!m_surface)
+        return;
+    engine::Director* director = engine::Director::getInstance();
+    // In the background the director stands still, but time goes on.
+    if (m_virtualClock && !director->isAnimating())
+        m_virtualClock->advance(director->getAnimationInterval());
+    if (m_player)
+        m_player->update();
+    director->mainLoop();
+    drawUnderScene();
+    if (m_overlay)
+        m_overlay->draw();
+    if (!m_shotPath.empty())
+        writeShot();
+    m_surface->swapBuffers();
+}
+
+void DesktopRuntime::drawUnderScene() {
+    const int w = width(), h = height();
+    engine::Renderer& renderer = engine::Renderer::getInstance();
+    renderer.setViewport(0, 0, w, h);
+    renderer.setProjection(
+        engine::Renderer::orthographic(static_cast<float>(w), static_cast<float>(h)));
+    renderer.loadMatrix(engine::AffineTransform::identity());
+    engine::Texture2D* texture = m_player ? m_player->frameTexture() : nullptr;
+    if (texture && m_player->videoWidth() > 0 && m_player->videoHeight() > 0) {
+        // The whole frame fitted into the view, centred (view modes 4 and 5).
+        const double aspect = double(m_player->videoWidth()) / m_player->videoHeight();
+        double fw = w, fh = w / aspect;
+        if (fh > h) {
+            fh = h;
+            fw = h * aspect;
+        }
+        const float x0 = static_cast<float>((w - fw) / 2), y0 = static_cast<float>((h - fh) / 2);
+        const float x1 = x0 + static_cast<float>(fw), y1 = y0 + static_cast<float>(fh);
+        engine::Quad quad;
+        quad.bl = {x0, y0, {}, 0, 1};
+        quad.br = {x1, y0, {}, 1, 1};
+        quad.tl = {x0, y1, {}, 0, 0};
+        quad.tr = {x1, y1, {}, 1, 0};
+        renderer.drawQuads(texture, nullptr, kUnder, &quad, 1);
+    }
+    const engine::Vec2 corners[4] = {{0, 0},
+                                     {static_cast<float>(w), 0},
+                                     {0, static_cast<float>(h)},
+                                     {static_cast<float>(w), static_cast<float>(h)}};
+    const engine::Color4B black[4] = {
+        {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}};
+    renderer.drawColorQuad(corners, black, kUnder);
+    renderer.flush();
+}
+
+void DesktopRuntime::requestShot(const std::string& path) {
+    m_shotPath = path;
+    m_shotResult = -1;
+}
+
+void DesktopRuntime::writeShot() {
+    engine::Image image;
+    const bool written = engine::readFramebufferPixels(0, 0, width(), height(), image) &&
+                         image.saveToFile(m_shotPath);
+    if (!written)
+        engine::logPrint(engine::LogPriority::Error, kTag, "could not write %s",
+                         m_shotPath.c_str());
+    m_shotResult = written ? 1 : 0;
+    m_shotPath.clear();
+}
+
+void DesktopRuntime::enterBackground() {
+    if (m_background || !m_app)
+        return;
+    m_background = true;
+    engine::TouchDispatcher::getInstance().cancelAllTouches();
+    if (m_player && m_player->isPlaying())
+        m_player->pause();
+    m_app->applicationDidEnterBackground();
+}
+
+void DesktopRuntime::enterForeground() {
+    if (!m_background || !m_app)
+        return;
+    m_background = false;
+    m_app->applicationWillEnterForeground();
+}
+
+void DesktopRuntime::touch(TouchPhase phase, int id, float x, float y) {
+    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    const engine::Rect& port = view->getViewPortRect();
+    const float viewX = port.origin.x + x * view->getScaleX();
+    const float viewY = view->getFrameSize().height - (port.origin.y + y * view->getScaleY());
+    engine::TouchDispatcher& touches = engine::TouchDispatcher::getInstance();
+    switch (phase) {
+    case TouchPhase::Began:
+        touches.handleTouchBegin(id, viewX, viewY);
+        break;
+    case TouchPhase::Moved:
+        touches.handleTouchMove(id, viewX, viewY);
+        break;
+    case TouchPhase::Ended:
+        touches.handleTouchEnd(id, viewX, viewY);
+        break;
+    case TouchPhase::Cancelled:
+        touches.handleTouchCancel(id, viewX, viewY);
+        break;
+    }
+}
+
+bool DesktopRuntime::backKey() {
+    return engine::KeypadDispatcher::getInstance().dispatchBackKey();
+}
+
+double DesktopRuntime::clockNow() const {
+    return engine::Clock::current().now();
+}
+
+std::vector<std::string> DesktopRuntime::playedSounds() const {
+    std::vector<std::string> played;
+    if (auto* recording = engine::AudioEngine::getInstance().getRecordingBackend())
+        for (const engine::AudioCall& call : recording->calls())
+            if (call.operation == "playEffect")
+                played.push_back(call.path);
+    return played;
+}
+
+void DesktopRuntime::startMoviePlayer() {
+    if (m_player)
+        return;
+    if (!m_listener)
+        m_listener = std::make_unique<ProxyVideoListener>();
+    if (m_kind == SurfaceKind::Window && !m_videoSound)
+        m_videoSound = std::make_unique<SdlVideoAudioSink>();
+    m_player = std::make_unique<VideoPlayer>(m_listener.get(), m_videoSound.get());
+}
+
+void DesktopRuntime::endMoviePlayer() {
+    if (!m_player)
+        return;
+    m_player->close();
+    m_player.reset();
+}
+
+void DesktopRuntime::shutdown() {
+    if (m_kind == SurfaceKind::None)
+        return;
+    if (m_surface)
+        m_surface->makeCurrent();
+    engine::Director::getInstance()->end();
+    engine::Director::getInstance()->mainLoop(); // lets the ended scenes go
+    endMoviePlayer();
+    m_app.reset();
+    m_overlay.reset();
+    m_videoSound.reset();
+    m_translator.reset();
+    engine::AudioEngine::getInstance().setBackend(nullptr);
+    m_surface.reset();
+    if (m_virtualClock) {
+        engine::Clock::setCurrent(nullptr);
+        m_virtualClock.reset();
+    }
+    m_kind = SurfaceKind::None;
+}
+
+} // namespace desktop

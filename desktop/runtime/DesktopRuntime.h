@@ -1,0 +1,128 @@
+// DesktopRuntime: the native side of the desktop app, driven by the Java render loop through
+// the JNI entries of org.playroom.host.desktop.app.PlayroomRenderer (JniRenderer.cpp).
+//
+// It owns what the phone's GL thread would: the drawing surface (an SDL2 window, or an EGL
+// pbuffer for headless runs), the engine's clock (the system clock in a window, a
+// VirtualClock advancing 1/60 s per frame headless), the SDL event translation, the audio
+// backend (SDL2_mixer in a window, the recording backend headless), the host's dialog and
+// toast overlay, the video player behind MoviePlayerProxy, and the application object the
+// first nativeInit makes (FirstApplication.h names its class).
+//
+// A frame: update the video (its reports reach the MoviePlayerProxy handler here), run the
+// director's frame (the scene is drawn with a transparent clear), put the video frame and then
+// opaque black under what the scene left transparent, draw the overlay, write a requested
+// screenshot, present.
+//
+// One instance per process (instance()); every call on the render thread, the thread that
+// created the surface.
+#pragma once
+
+#include "desktop/runtime/HostOverlay.h"
+#include "engine/platform/Clock.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Application;
+class GLSurface;
+} // namespace engine
+
+namespace desktop {
+
+class SdlEventTranslator;
+class SdlVideoAudioSink;
+class VideoPlayer;
+class ProxyVideoListener;
+
+enum class SurfaceKind { None = 0, Window = 1, Headless = 2 };
+
+// What pumpEvents() saw, as bits.
+enum RuntimeEvent : int {
+    kEventQuit = 1,
+    kEventBackground = 2,
+    kEventForeground = 4,
+    kEventResized = 8,
+};
+
+enum class TouchPhase { Began = 0, Moved = 1, Ended = 2, Cancelled = 3 };
+
+struct SurfaceRequest {
+    bool headless = false;
+    int width = 1366; // window: screen coordinates; headless: pixels
+    int height = 768;
+    std::string title = "Playroom";
+    std::vector<std::string> resourceDirs; // searched in order; the first is the root
+    float dpi = 0;                         // 0: the display's, else 160
+};
+
+class DesktopRuntime {
+public:
+    static DesktopRuntime& instance();
+
+    SurfaceKind createSurface(const SurfaceRequest& request);
+    SurfaceKind surfaceKind() const { return m_kind; }
+    int width() const;
+    int height() const;
+
+    // The renderer's native-init entry: the first call makes the application and starts
+    // its main loop; later calls restore the drawing state after a new surface.
+    void nativeInit(int width, int height, const std::string& environment);
+    bool isLaunched() const { return m_app != nullptr; }
+
+    // Window events since the last call (RuntimeEvent bits); nothing headless.
+    int pumpEvents();
+    // One frame; true when a requested screenshot was written (see requestShot).
+    void frame();
+
+    void enterBackground();
+    void enterForeground();
+    bool inBackground() const { return m_background; }
+
+    // A touch at a point in design points of the running scene.
+    void touch(TouchPhase phase, int id, float x, float y);
+    bool backKey();
+    // The engine clock's seconds since 1970.
+    double clockNow() const;
+
+    // The next frame writes a PNG of what it drew here; shotResult() tells how it went:
+    // -1 none requested since, 0 failed, 1 written.
+    void requestShot(const std::string& path);
+    int shotResult() const { return m_shotResult; }
+
+    HostOverlay* overlay() { return m_overlay.get(); }
+    // The effects played, as the recording backend saw them (headless); empty otherwise.
+    std::vector<std::string> playedSounds() const;
+
+    // The host's video player (MoviePlayerProxy's backend).
+    void startMoviePlayer();
+    void endMoviePlayer();
+    VideoPlayer* moviePlayer() { return m_player.get(); }
+
+    // Ends the run: scenes, application, player, overlay, surface.
+    void shutdown();
+
+private:
+    DesktopRuntime();
+    ~DesktopRuntime();
+    void drawUnderScene();
+    void writeShot();
+    void applyFrameSize(int width, int height);
+
+    SurfaceKind m_kind = SurfaceKind::None;
+    std::unique_ptr<engine::GLSurface> m_surface;
+    std::unique_ptr<engine::VirtualClock> m_virtualClock;
+    std::unique_ptr<SdlEventTranslator> m_translator;
+    std::unique_ptr<HostOverlay> m_overlay;
+    std::unique_ptr<ProxyVideoListener> m_listener;
+    std::unique_ptr<SdlVideoAudioSink> m_videoSound;
+    std::unique_ptr<VideoPlayer> m_player;
+    std::unique_ptr<engine::Application> m_app;
+    std::string m_shotPath;
+    int m_shotResult = -1;
+    int m_events = 0;
+    bool m_background = false;
+};
+
+} // namespace desktop

@@ -1,0 +1,247 @@
+#include "desktop/runtime/DesktopTestApp.h"
+
+#include "desktop/runtime/SceneQueries.h"
+#include "engine/base/Create.h"
+#include "engine/base/Log.h"
+#include "engine/layout/LayoutReader.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/NotificationCenter.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItem.h"
+
+#include <json/json.h>
+
+#include <memory>
+
+namespace desktop {
+
+namespace {
+
+constexpr const char* kTag = "DesktopTestScene";
+
+std::string resolved(const std::string& name) {
+    const engine::FileLookup found = engine::FileUtils::getInstance().lookup(name);
+    if (!found.found()) {
+        engine::logPrint(engine::LogPriority::Warn, kTag, "%s is not in the resources",
+                         name.c_str());
+        return name;
+    }
+    return found.fullPath;
+}
+
+// A coloured button with a caption, a menu item of `selector`.
+engine::MenuItem* button(const std::string& caption, const std::string& selector,
+                         const engine::Color4B& color, engine::MenuHandler handler) {
+    engine::MenuItem* item = engine::MenuItem::create(std::move(handler));
+    const engine::Size size(300, 110);
+    item->setContentSize(size);
+    item->setAnchorPoint({0.5f, 0.5f});
+    item->addChild(engine::LayerColor::create(color, size.width, size.height));
+    engine::Label* label = engine::Label::create(caption, "DejaVuSans-Bold", 40);
+    label->setPosition(size.width / 2, size.height / 2);
+    label->setAnchorPoint({0.5f, 0.5f});
+    item->addChild(label);
+    recordSelectorName(item, selector);
+    return item;
+}
+
+} // namespace
+
+// --- the application -----------------------------------------------------------------------
+
+DesktopTestApp::~DesktopTestApp() {
+    engine::AudioEngine::getInstance().end();
+}
+
+bool DesktopTestApp::applicationDidFinishLaunching() {
+    engine::Director* director = engine::Director::getInstance();
+    director->getOpenGLView()->setDesignResolutionSize(1366, 768,
+                                                       engine::ResolutionPolicy::FixedHeight);
+    director->setAnimationInterval(1.0 / 60);
+    DesktopTestScene* scene = DesktopTestScene::create();
+    ENGINE_FAIL_IF(!scene, false, "the test scene could not be made");
+    director->runWithScene(scene);
+    return true;
+}
+
+void DesktopTestApp::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    engine::AudioEngine::getInstance().pauseBackgroundMusic();
+    engine::NotificationCenter::getInstance().postNotification("come_to_background");
+}
+
+void DesktopTestApp::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    engine::AudioEngine::getInstance().resumeBackgroundMusic();
+    engine::NotificationCenter::getInstance().postNotification("come_to_foreground");
+}
+
+void DesktopTestApp::setEnvJson(const std::string& json) {
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) ||
+        !root.isObject()) {
+        engine::logPrint(engine::LogPriority::Warn, "main",
+                         "the environment document is not a "
+                         "JSON object; nothing kept");
+        return;
+    }
+    for (const std::string& name : root.getMemberNames()) {
+        const Json::Value& value = root[name];
+        if (value.isString())
+            setKey2Str(name, value.asString());
+        else if (value.isNull())
+            setKey2Str(name, "");
+        else if (value.isBool())
+            setKey2Str(name, value.asBool() ? "true" : "false");
+        else {
+            Json::StreamWriterBuilder writer;
+            writer["indentation"] = "";
+            setKey2Str(name, Json::writeString(writer, value));
+        }
+    }
+}
+
+void DesktopTestApp::setKey2Str(const std::string& key, const std::string& value) {
+    m_environment[key] = value;
+}
+
+const char* DesktopTestApp::getKey2Str(const std::string& key, const char* fallback) const {
+    auto found = m_environment.find(key);
+    return found != m_environment.end() ? found->second.c_str() : fallback;
+}
+
+// --- the scene -----------------------------------------------------------------------------
+
+DesktopTestScene* DesktopTestScene::create() {
+    auto* scene = new DesktopTestScene();
+    return engine::finishCreate(scene, scene->init());
+}
+
+bool DesktopTestScene::init() {
+    if (!engine::Scene::init())
+        return false;
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    bool fromFile = false;
+    if (engine::FileUtils::getInstance().lookup(kLayoutFile).found()) {
+        engine::LayoutReader reader;
+        if (engine::Node* root = reader.read(kLayoutFile, this, win)) {
+            addChild(root);
+            fromFile = true;
+        } else {
+            engine::logPrint(engine::LogPriority::Warn, kTag, "%s: %s; built in code instead",
+                             kLayoutFile, reader.getLastError().c_str());
+        }
+    }
+    if (!fromFile)
+        buildInCode();
+    m_status = engine::Label::create("Playroom desktop test scene", "DejaVuSans", 30);
+    m_status->setAnchorPoint({0.5f, 1.0f});
+    m_status->setPosition(win.width / 2, win.height - 24);
+    m_status->addTagStr("status");
+    addChild(m_status, 10);
+    return true;
+}
+
+void DesktopTestScene::buildInCode() {
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    engine::MenuItem* dialog = button("Dialog", "onClickDialog", {240, 120, 40, 255},
+                                      [this](engine::Ref*) { onClickDialog(); });
+    engine::MenuItem* video = button("Video", "onClickVideo", {60, 170, 80, 255},
+                                     [this](engine::Ref*) { onClickVideo(); });
+    // The menu's origin is the window's centre.
+    dialog->setPosition(-win.width / 2 + 220, -win.height / 2 + 100);
+    video->setPosition(win.width / 2 - 220, -win.height / 2 + 100);
+    addChild(engine::Menu::create({dialog, video}));
+}
+
+engine::MenuHandler DesktopTestScene::resolveMenuSelector(engine::Node* target, engine::Node* item,
+                                                          const std::string& name) {
+    (void)target;
+    recordSelectorName(item, name);
+    if (name == "onClickDialog")
+        return [this](engine::Ref*) { onClickDialog(); };
+    if (name == "onClickVideo")
+        return [this](engine::Ref*) { onClickVideo(); };
+    return engine::MenuHandler();
+}
+
+void DesktopTestScene::onExit() {
+    if (m_playerStarted) {
+        MoviePlayerProxy::endMoviePlayer();
+        m_playerStarted = false;
+    }
+    if (MoviePlayerProxy::sharedInstance()->getHandler() == this)
+        MoviePlayerProxy::sharedInstance()->setHandler(nullptr);
+    engine::Scene::onExit();
+}
+
+void DesktopTestScene::report(const std::string& text, const char* tag) {
+    engine::logPrint(engine::LogPriority::Info, kTag, "%s", text.c_str());
+    if (m_status) {
+        m_status->setString(text);
+        if (tag)
+            m_status->addTagStr(tag);
+    }
+}
+
+void DesktopTestScene::onClickDialog() {
+    ZelGameMsgBox::show(this, kDialogId, "Hello", "This dialog is drawn by the host.", "OK",
+                        "Cancel", nullptr);
+    const unsigned id = engine::AudioEngine::getInstance().playEffect(resolved(kSoundFile));
+    report("dialog shown, sound " + std::to_string(id), nullptr);
+}
+
+void DesktopTestScene::onClickVideo() {
+    MoviePlayerProxy::sharedInstance()->setHandler(this);
+    if (!m_playerStarted) {
+        MoviePlayerProxy::startMoviePlayer();
+        m_playerStarted = true;
+    }
+    MoviePlayerProxy::setViewMode(5);
+    m_playingInfos = 0;
+    MoviePlayerProxy::loadMovie(resolved(kVideoFile).c_str());
+    MoviePlayerProxy::play();
+    report("video loading", nullptr);
+}
+
+void DesktopTestScene::onMoviePlayerPrepared(bool prepared, int position, int duration) {
+    report("video prepared " + std::string(prepared ? "yes" : "no") + " " +
+               std::to_string(position) + "/" + std::to_string(duration) + " ms",
+           "videoPrepared");
+}
+
+void DesktopTestScene::onMoviePlayerPlayingInfo(bool playing, int position, int duration) {
+    ++m_playingInfos;
+    engine::logPrint(engine::LogPriority::Debug, kTag, "video playing info %d %d/%d ms",
+                     playing ? 1 : 0, position, duration);
+    if (playing && m_status)
+        m_status->addTagStr("videoPlaying");
+}
+
+void DesktopTestScene::onMoviePlayerComplete() {
+    report("video complete after " + std::to_string(m_playingInfos) + " playing reports",
+           "videoComplete");
+}
+
+void DesktopTestScene::onMoviePlayerError() {
+    report("video error", "videoError");
+}
+
+void DesktopTestScene::onScreenShotReceived(const unsigned char* bytes, int length) {
+    (void)bytes;
+    report("video still received, " + std::to_string(length) + " bytes", nullptr);
+}
+
+void DesktopTestScene::onZelGameMsgBoxResult(int dialogId, int button) {
+    report("dialog " + std::to_string(dialogId) + " answered with button " + std::to_string(button),
+           "dialogAnswered");
+}
+
+} // namespace desktop

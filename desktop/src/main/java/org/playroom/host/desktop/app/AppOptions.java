@@ -1,0 +1,122 @@
+package org.playroom.host.desktop.app;
+
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * The app's own options (the DesktopSettings options are parsed beside them).
+ *
+ * <pre>
+ *   --headless            no window even when a display is there: an offscreen surface,
+ *                         virtual time (1/60 s a frame), no audio device
+ *   --script FILE         run the headless script FILE, then end (exit status 1 at the first
+ *                         failed step)
+ *   --shots DIR           where the script's shot lines write DIR/NN-NAME.png
+ *   --size WxH            window size in screen coordinates, or the headless surface in
+ *                         pixels (default 1366x768)
+ *   --dpi N               the dpi the engine is told (default: the display's; 160 headless)
+ *   --resources DIR[:DIR] resource folders searched in order (default: the build's
+ *                         build/resources, from the launcher)
+ *   --frames N            end after N frames (default: none in a window; 1 headless without
+ *                         a script)
+ *   --title TEXT          the window's title (default Playroom)
+ * </pre>
+ * Every option also accepts --name=value.
+ */
+record AppOptions(boolean headless, Path script, Path shots, int width, int height, float dpi,
+                  List<String> resources, long frames, String title) {
+    static AppOptions parse(List<String> args) {
+        boolean headless = false;
+        Path script = null;
+        Path shots = null;
+        int width = 1366;
+        int height = 768;
+        float dpi = 0;
+        List<String> resources = new ArrayList<>();
+        long frames = -1;
+        String title = "Playroom";
+        for (int i = 0; i < args.size(); ++i) {
+            String arg = args.get(i);
+            String value = null;
+            int equals = arg.indexOf('=');
+            if (arg.startsWith("--") && equals > 0) {
+                value = arg.substring(equals + 1);
+                arg = arg.substring(0, equals);
+            }
+            if (arg.equals("--headless")) {
+                headless = true;
+                continue;
+            }
+            if (value == null) {
+                if (i + 1 >= args.size()) {
+                    throw new IllegalArgumentException(arg + " needs a value");
+                }
+                value = args.get(++i);
+            }
+            switch (arg) {
+            case "--script":
+                script = Paths.get(value);
+                break;
+            case "--shots":
+                shots = Paths.get(value);
+                break;
+            case "--size": {
+                String[] parts = value.toLowerCase().split("x");
+                try {
+                    width = Integer.parseInt(parts[0]);
+                    height = Integer.parseInt(parts[1]);
+                } catch (RuntimeException bad) {
+                    throw new IllegalArgumentException("--size takes WxH: " + value);
+                }
+                if (parts.length != 2 || width <= 0 || height <= 0 || width > 16384
+                    || height > 16384) {
+                    throw new IllegalArgumentException("--size takes WxH: " + value);
+                }
+                break;
+            }
+            case "--dpi":
+                try {
+                    dpi = Float.parseFloat(value);
+                } catch (NumberFormatException bad) {
+                    throw new IllegalArgumentException("--dpi takes a number: " + value);
+                }
+                if (!(dpi > 0) || Float.isInfinite(dpi)) {
+                    throw new IllegalArgumentException("--dpi takes a positive number: " + value);
+                }
+                break;
+            case "--resources":
+                for (String dir : value.split(":")) {
+                    if (!dir.isEmpty()) {
+                        resources.add(Paths.get(dir).toAbsolutePath().toString());
+                    }
+                }
+                break;
+            case "--frames":
+                try {
+                    frames = Long.parseLong(value);
+                } catch (NumberFormatException bad) {
+                    throw new IllegalArgumentException("--frames takes a number: " + value);
+                }
+                break;
+            case "--title":
+                title = value;
+                break;
+            default:
+                throw new IllegalArgumentException("unknown option " + arg);
+            }
+        }
+        if (resources.isEmpty()) {
+            String built = System.getProperty("playroom.resources");
+            if (built != null && !built.isEmpty()) {
+                resources.add(built);
+            }
+        }
+        if (frames < 0) {
+            frames = headless && script == null ? 1 : 0;
+        }
+        return new AppOptions(headless, script, shots, width, height, dpi, List.copyOf(resources),
+                              frames, title);
+    }
+}

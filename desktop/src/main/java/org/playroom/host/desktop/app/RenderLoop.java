@@ -1,0 +1,146 @@
+package org.playroom.host.desktop.app;
+
+import java.util.LinkedHashMap;
+import java.util.Map;
+import org.playroom.host.desktop.DesktopBackend;
+import org.playroom.host.desktop.DesktopClock;
+import org.playroom.host.desktop.Json;
+
+/**
+ * The app's main loop, on the one thread that owns the GL context (the thread that calls
+ * {@link #start}): like the phone's GL thread it creates the surface, calls nativeInit, and
+ * then each frame
+ * <ol>
+ *   <li>sets the host's clock to the engine's (headless: both in virtual time),</li>
+ *   <li>drains the render-thread queue (every host report reaches native code here),</li>
+ *   <li>shows the dialog queue's dialogs and toasts and takes their answers,</li>
+ *   <li>delivers the window's input (minimise and restore are the lifecycle hooks),</li>
+ *   <li>steps the engine and presents.</li>
+ * </ol>
+ * Closing the window ends the loop; {@link #close} flushes the property store and ends the
+ * native side.
+ */
+final class RenderLoop implements AutoCloseable {
+    private final AppOptions m_options;
+    private final DesktopBackend m_backend;
+    private final DesktopClock.Settable m_clock; // headless only
+    private final HostDialogs m_dialogs;
+    private boolean m_headless;
+    private boolean m_quit;
+    private boolean m_background;
+    private boolean m_started;
+    private long m_frames;
+    private long m_lastFrameNanos;
+
+    RenderLoop(AppOptions options, DesktopBackend backend, DesktopClock.Settable clock) {
+        m_options = options;
+        m_backend = backend;
+        m_clock = clock;
+        m_dialogs = new HostDialogs(backend.dialogs());
+    }
+
+    /** Creates the surface and starts the app; false when no surface could be made. */
+    boolean start() {
+        int kind = PlayroomRenderer.nativeCreateSurface(
+            m_options.headless(), m_options.width(), m_options.height(), m_options.title(),
+            String.join("\n", m_options.resources()), m_options.dpi());
+        if (kind == PlayroomRenderer.SURFACE_NONE) {
+            return false;
+        }
+        m_headless = kind == PlayroomRenderer.SURFACE_HEADLESS;
+        m_started = true;
+        syncClock();
+        int[] size = PlayroomRenderer.nativeSurfaceSize();
+        PlayroomRenderer.nativeInit(size[0], size[1], environmentDocument());
+        return true;
+    }
+
+    boolean isHeadless() { return m_headless; }
+
+    /** The environment document nativeInit is given: the settings' --env values. */
+    String environmentDocument() {
+        Map<String, Object> document = new LinkedHashMap<>();
+        document.put("cmsid", "playroom");
+        document.put("marketid", "desktop");
+        document.put("publishstore", "desktop");
+        document.putAll(m_backend.settings().environment());
+        return Json.write(document);
+    }
+
+    /** One frame; false once the window was closed or the app asked to end. */
+    boolean frame() {
+        long started = System.nanoTime();
+        syncClock();
+        m_backend.queue().drain();
+        m_dialogs.update();
+        int events = PlayroomRenderer.nativePumpEvents();
+        if ((events & PlayroomRenderer.EVENT_BACKGROUND) != 0) {
+            enterBackground();
+        }
+        if ((events & PlayroomRenderer.EVENT_FOREGROUND) != 0) {
+            enterForeground();
+        }
+        if ((events & PlayroomRenderer.EVENT_QUIT) != 0 || m_backend.terminationRequested()) {
+            m_quit = true;
+        }
+        PlayroomRenderer.nativeFrame();
+        ++m_frames;
+        m_lastFrameNanos = System.nanoTime() - started;
+        return !m_quit;
+    }
+
+    /** Runs frames until the window closes or the frame limit is reached. */
+    void run() {
+        long limit = m_options.frames();
+        while (frame()) {
+            if (limit > 0 && m_frames >= limit) {
+                break;
+            }
+        }
+    }
+
+    long frames() { return m_frames; }
+
+    long lastFrameNanos() { return m_lastFrameNanos; }
+
+    HostDialogs dialogs() { return m_dialogs; }
+
+    DesktopBackend backend() { return m_backend; }
+
+    boolean inBackground() { return m_background; }
+
+    /** The app goes to the background: the engine's hook runs, the property store is flushed. */
+    void enterBackground() {
+        if (m_background) {
+            return;
+        }
+        m_background = true;
+        PlayroomRenderer.nativeEnterBackground();
+        m_backend.enterBackground();
+    }
+
+    void enterForeground() {
+        if (!m_background) {
+            return;
+        }
+        m_background = false;
+        PlayroomRenderer.nativeEnterForeground();
+    }
+
+    /** The host answers time questions from the engine's clock (virtual headless). */
+    private void syncClock() {
+        if (m_clock != null) {
+            m_clock.set(PlayroomRenderer.nativeClockNow());
+        }
+    }
+
+    @Override
+    public void close() {
+        if (m_started) {
+            m_started = false;
+            m_backend.queue().drain();
+            PlayroomRenderer.nativeShutdown();
+        }
+        m_backend.close();
+    }
+}

@@ -1,0 +1,277 @@
+package org.playroom.host.desktop.app;
+
+import java.io.PrintStream;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.List;
+import java.util.Map;
+import java.util.Optional;
+import org.playroom.host.desktop.DialogQueue;
+
+/**
+ * Runs a headless script against the running app, on the render thread, by driving the
+ * render loop frame by frame (in virtual time a frame is 1/60 s, so "wait 3000" is 180
+ * frames and takes no real 3 seconds).
+ *
+ * <p>Each step prints one line, "ok NN command args" or "FAIL NN command args: why"; the run
+ * stops at the first failed step and {@link #run} returns false. Touches use finger 0; a tap
+ * is down, one frame, up, one frame. A NAME finds the first visible node, from the top of the
+ * drawing, with that string tag or menu-item selector; NAME#K the one of those whose integer tag
+ * is K. answer-dialog presses button N on the drawn dialog (a tap at its centre), so the answer
+ * goes the way a mouse click's does. Shots are DIR/NN-NAME.png, NN counting shots from 01; a
+ * script run without --shots skips them (the line says so).
+ */
+final class ScriptRunner {
+    private static final double FRAME_MS = 1000.0 / 60.0;
+
+    private final RenderLoop m_loop;
+    private final Path m_shots;
+    private final PrintStream m_out;
+    private final int m_eventsAtStart;
+    private int m_shotCount;
+    private String m_failure;
+
+    ScriptRunner(RenderLoop loop, Path shots, PrintStream out) {
+        m_loop = loop;
+        m_shots = shots;
+        m_out = out;
+        m_eventsAtStart = loop.backend().events().read().size();
+    }
+
+    /** Runs every step; false at the first that fails. */
+    boolean run(List<Script.Step> steps) {
+        for (Script.Step step : steps) {
+            m_failure = null;
+            boolean passed;
+            try {
+                passed = execute(step);
+            } catch (RuntimeException failure) {
+                passed = false;
+                m_failure = failure.toString();
+            }
+            if (!passed) {
+                m_out.printf("FAIL %d %s: %s%n", step.line(), step.describe(),
+                             m_failure != null ? m_failure : "failed");
+                m_out.flush();
+                return false;
+            }
+            m_out.printf("ok %d %s%n", step.line(), step.describe());
+            m_out.flush();
+        }
+        return true;
+    }
+
+    private boolean fail(String why) {
+        m_failure = why;
+        return false;
+    }
+
+    private static int framesFor(float milliseconds) {
+        return Math.max(1, (int)Math.ceil(milliseconds / FRAME_MS - 1e-6));
+    }
+
+    private boolean frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            if (!m_loop.frame()) {
+                return fail("the app ended");
+            }
+        }
+        return true;
+    }
+
+    private boolean execute(Script.Step step) {
+        List<String> a = step.args();
+        switch (step.command()) {
+        case "tap":
+            return press(step.number(0), step.number(1), 0);
+        case "hold":
+            return press(step.number(0), step.number(1), step.number(2));
+        case "drag":
+            return drag(step.number(0), step.number(1), step.number(2), step.number(3),
+                        step.number(4));
+        case "tap-node":
+        case "hold-node": {
+            float[] node = PlayroomRenderer.nativeFindNode(a.get(0));
+            if (node == null) {
+                return fail("no visible node " + a.get(0));
+            }
+            return press(node[0], node[1], step.command().equals("tap-node") ? 0 : step.number(1));
+        }
+        case "back":
+            PlayroomRenderer.nativeBackKey();
+            return frames(1);
+        case "wait":
+            return frames(framesFor(step.number(0)));
+        case "wait-scene":
+            return waitFor(step.number(1), () -> a.get(0).equals(sceneClass()),
+                           () -> "the scene is " + sceneClass() + ", not " + a.get(0));
+        case "expect-scene":
+            return a.get(0).equals(sceneClass()) || fail("the scene is " + sceneClass());
+        case "expect-node":
+            return PlayroomRenderer.nativeFindNode(a.get(0)) != null
+                || fail("no visible node " + a.get(0));
+        case "wait-node":
+            return waitFor(step.number(1), () -> PlayroomRenderer.nativeFindNode(a.get(0)) != null,
+                           () -> "no visible node " + a.get(0));
+        case "answer-dialog":
+            return answerDialog((int)step.number(0));
+        case "expect-no-dialog":
+            return m_loop.backend().dialogs().current().isEmpty()
+                || fail("a dialog is open: " + m_loop.backend().dialogs().current().get().title());
+        case "expect-toast":
+            return m_loop.backend().dialogs().toasts().stream().anyMatch(
+                       toast -> toast.text().equals(step.text()))
+                || fail("no toast \"" + step.text() + "\"");
+        case "expect-event":
+            return expectEvent(a.get(0));
+        case "expect-sound":
+            for (String path : PlayroomRenderer.nativePlayedSounds()) {
+                if (path.equals(a.get(0)) || path.endsWith("/" + a.get(0))) {
+                    return true;
+                }
+            }
+            return fail("no effect " + a.get(0) + " was played");
+        case "background":
+            m_loop.enterBackground();
+            return frames(1);
+        case "foreground":
+            m_loop.enterForeground();
+            return frames(1);
+        case "shot":
+            return shot(a.get(0));
+        case "log":
+            m_out.println("log " + step.text());
+            return true;
+        case "set-property":
+            PlayroomRenderer.nativeSetProperty(a.get(0), a.size() > 1 ? a.get(1) : "");
+            return true;
+        case "expect-property": {
+            String value = PlayroomRenderer.nativeGetProperty(a.get(0));
+            String expected = a.size() > 1 ? a.get(1) : "";
+            return expected.equals(value)
+                || fail(a.get(0) + " is \"" + value + "\", not \"" + expected + "\"");
+        }
+        default:
+            return fail("unknown command");
+        }
+    }
+
+    private static String sceneClass() {
+        String name = PlayroomRenderer.nativeRunningSceneClass();
+        return name != null ? name : "";
+    }
+
+    private interface Condition {
+        boolean holds();
+    }
+
+    private interface Why {
+        String text();
+    }
+
+    // Frames until the condition holds, at most `milliseconds` of (virtual) time.
+    private boolean waitFor(float milliseconds, Condition condition, Why why) {
+        int limit = framesFor(milliseconds);
+        for (int i = 0; i <= limit; ++i) {
+            if (condition.holds()) {
+                return true;
+            }
+            if (i < limit && !frames(1)) {
+                return false;
+            }
+        }
+        return fail(why.text() + " after " + (int)milliseconds + " ms");
+    }
+
+    private boolean press(float x, float y, float milliseconds) {
+        PlayroomRenderer.nativeTouch(PlayroomRenderer.TOUCH_BEGAN, 0, x, y);
+        if (!frames(milliseconds > 0 ? framesFor(milliseconds) : 1)) {
+            return false;
+        }
+        PlayroomRenderer.nativeTouch(PlayroomRenderer.TOUCH_ENDED, 0, x, y);
+        return frames(1);
+    }
+
+    private boolean drag(float x1, float y1, float x2, float y2, float milliseconds) {
+        int steps = framesFor(milliseconds);
+        PlayroomRenderer.nativeTouch(PlayroomRenderer.TOUCH_BEGAN, 0, x1, y1);
+        if (!frames(1)) {
+            return false;
+        }
+        for (int i = 1; i <= steps; ++i) {
+            float t = (float)i / steps;
+            PlayroomRenderer.nativeTouch(PlayroomRenderer.TOUCH_MOVED, 0, x1 + (x2 - x1) * t,
+                                         y1 + (y2 - y1) * t);
+            if (!frames(1)) {
+                return false;
+            }
+        }
+        PlayroomRenderer.nativeTouch(PlayroomRenderer.TOUCH_ENDED, 0, x2, y2);
+        return frames(1);
+    }
+
+    private boolean answerDialog(int button) {
+        Optional<DialogQueue.Dialog> shown = m_loop.dialogs().shown();
+        if (shown.isEmpty()) {
+            // A dialog asked for during the last frame is drawn from the next one on.
+            if (m_loop.backend().dialogs().current().isEmpty()) {
+                return fail("no dialog is open");
+            }
+            if (!frames(1)) {
+                return false;
+            }
+            shown = m_loop.dialogs().shown();
+            if (shown.isEmpty()) {
+                return fail("no dialog is open");
+            }
+        }
+        DialogQueue.Dialog dialog = shown.get();
+        if (button < 0 || button >= dialog.buttons().size()) {
+            return fail("the dialog \"" + dialog.title() + "\" has " + dialog.buttons().size()
+                        + " button(s)");
+        }
+        float[] centre = PlayroomRenderer.nativeDialogButton(button);
+        if (centre == null) {
+            return fail("button " + button + " is not drawn");
+        }
+        if (!press(centre[0], centre[1], 0)) {
+            return false;
+        }
+        boolean answered = m_loop.backend().dialogs().pending().stream().noneMatch(
+            pending -> pending.sequence() == dialog.sequence());
+        // The answer reaches the native handler at the next frame's drain.
+        return (answered && frames(1)) || fail("the dialog did not take the press");
+    }
+
+    private boolean expectEvent(String name) {
+        List<Map<String, Object>> events = m_loop.backend().events().read();
+        for (int i = Math.min(m_eventsAtStart, events.size()); i < events.size(); ++i) {
+            if (name.equals(events.get(i).get("event"))) {
+                return true;
+            }
+        }
+        return fail("no event " + name + " since the start");
+    }
+
+    private boolean shot(String name) {
+        if (m_shots == null) {
+            m_out.println("   (no --shots folder: shot " + name + " not written)");
+            return true;
+        }
+        if (!name.matches("[A-Za-z0-9._-]+")) {
+            return fail("a shot name is letters, digits, '.', '_' and '-'");
+        }
+        try {
+            Files.createDirectories(m_shots);
+        } catch (java.io.IOException failure) {
+            return fail("cannot make " + m_shots + ": " + failure.getMessage());
+        }
+        ++m_shotCount;
+        Path file = m_shots.resolve(String.format("%02d-%s.png", m_shotCount, name));
+        PlayroomRenderer.nativeRequestShot(file.toAbsolutePath().toString());
+        if (!frames(1)) {
+            return false;
+        }
+        return PlayroomRenderer.nativeShotResult() == 1 || fail("could not write " + file);
+    }
+}
