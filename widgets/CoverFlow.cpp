@@ -402,6 +402,13 @@ void CoverFlow::onTouchEnded(Touch* touch) {
     }
 }
 
+void CoverFlow::onTouchCancelled(Touch* touch) {
+    if (m_touchListener)
+        m_touchListener->onCoverTouchEnded(touch);
+    // Without this the row would stay wherever the finger left it, between two items.
+    adjustEndScrollView();
+}
+
 // --- stage -------------------------------------------------------------------------------
 
 void CoverFlow::onEnter() {

@@ -121,6 +121,8 @@ public:
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
+    // A cancelled touch is no tap: the row snaps to the nearest item.
+    void onTouchCancelled(engine::Touch* touch) override;
     void onEnter() override;
     void onExit() override;
 

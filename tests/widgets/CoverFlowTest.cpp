@@ -109,6 +109,17 @@ TEST_F(CoverFlowTest, ReleasingADragSnapsTheNearestItemToTheMiddle) {
     EXPECT_TRUE(listener.clicks.empty());
 }
 
+TEST_F(CoverFlowTest, ACancelledDragSnapsWithoutAClick) {
+    CoverFlow* flow = makeFlow(5);
+    drag(1, Vec2(200, 100), {{-20, 0}, {-20, 0}, {-20, 0}}, 16, false);
+    ASSERT_EQ(flow->getContentOffsetX(), 90.0f);
+    touchCancel(1, designToView(Vec2(140, 100)));
+    runFrames(31);
+    EXPECT_NEAR(flow->getContentOffsetX(), 50.0f, 0.01f);
+    expectShowing(flow, 1);
+    EXPECT_TRUE(listener.clicks.empty());
+}
+
 TEST_F(CoverFlowTest, OneMoveStepIsAtMostAQuarterItem) {
     struct Case {
         float move;
