@@ -161,6 +161,35 @@ TEST_F(LumoScrollViewTest, CheckAndDoUnOverScrollReturnsToTheNearestEdge) {
     EXPECT_EQ(view->getContentOffset().y, 0.0f);
 }
 
+TEST_F(LumoScrollViewTest, AnAnimatedOffsetTakesAFewFramesAndIsNotClamped) {
+    LumoScrollView* view = makeView(Size(500, 500), Size(500, 1000));
+    recorder.offsets.clear();
+    view->setContentOffset(Vec2(0, 300), true); // 300 points beyond the end
+    runFrames(4);
+    EXPECT_GT(view->getContentOffset().y, -500.0f);
+    EXPECT_LT(view->getContentOffset().y, 300.0f);
+    runFrames(10);
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, 300));
+    EXPECT_GE(recorder.offsets.size(), 9u); // told every frame, and once more at the end
+    EXPECT_EQ(recorder.offsets.back(), Vec2(0, 300));
+    view->relocateContainer(false);
+    EXPECT_EQ(view->getContentOffset(), Vec2(0, 0));
+}
+
+TEST_F(LumoScrollViewTest, AHorizontalViewFollowsOnlyTheHorizontalMovement) {
+    LumoScrollView* view = makeView(Size(500, 500), Size(2000, 500));
+    view->setDirection(LumoScrollView::kHorizontal);
+    view->setContentOffset(view->maxContainerOffset(), false); // the left edge
+    ASSERT_EQ(view->getContentOffset(), Vec2(0, 0));
+    drag(1, Vec2(400, 200), {{-20, 20}, {-20, 20}, {-20, 20}, {-20, 20}}, 16);
+    EXPECT_EQ(view->getContentOffset(), Vec2(-60, 0));
+    EXPECT_NEAR(view->getVelocity().x, -1250.0f, 0.01f);
+    EXPECT_EQ(view->getVelocity().y, 0.0f);
+    ASSERT_TRUE(settle(view));
+    EXPECT_LT(view->getContentOffset().x, -300.0f);
+    EXPECT_EQ(view->getContentOffset().y, 0.0f);
+}
+
 TEST_F(LumoScrollViewTest, SmallMovesBelowSevenOneHundredSixtiethsOfAnInchDoNotScroll) {
     struct Case {
         float dpi;
