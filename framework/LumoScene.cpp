@@ -46,7 +46,9 @@ bool LumoScene::init() {
 }
 
 bool LumoScene::initWithLayoutFile(const std::string& file, int mode) {
-    if (!init())
+    // The engine scene's own initialisation: a subclass's init() (a popup's configuration)
+    // is not run a second time.
+    if (!engine::Scene::init())
         return false;
     return setMainLayoutFile(file, mode);
 }

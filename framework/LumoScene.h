@@ -91,7 +91,8 @@ public:
     bool init() override;
 
     // --- the scene's own operations, in their slot order ---------------------------------
-    // init(), then setMainLayoutFile(file, mode); false if either fails.
+    // The engine scene's initialisation, then setMainLayoutFile(file, mode); false if either
+    // fails.
     virtual bool initWithLayoutFile(const std::string& file, int mode);
     // Sets the layout mode; when a main root exists, removes it and every other child of the
     // scene; adds `file` through addLayoutFile and tags its root "#root#". False (and an empty

@@ -214,4 +214,17 @@ TEST_F(PopupSceneTest, APopupClosingFromItsOwnHandlersEndsEachTouchOnce) {
     EXPECT_EQ(popup->commandsOf("click"), std::vector<std::string>{"onClick(ok)"});
 }
 
+TEST_F(PopupSceneTest, LoadingAMainFileKeepsThePopupsConfiguration) {
+    RefPtr<RecordingPopup> popup = RecordingPopup::make([](RecordingPopup* p) {
+        return p->initWithConfig(false, false) && p->initWithLayoutFile("under.ccbi", 2);
+    });
+    ASSERT_TRUE(popup);
+    EXPECT_FALSE(popup->isBlockTouchBelow());
+    EXPECT_FALSE(popup->isBlockKeypadBelow());
+    popup->showPopup(m_scene, 500);
+    EXPECT_TRUE(m_scene->isTouchEnabled());
+    EXPECT_TRUE(m_scene->isKeypadEnabled());
+    EXPECT_TRUE(popup->getSavedTouchReceivers().empty());
+}
+
 } // namespace
