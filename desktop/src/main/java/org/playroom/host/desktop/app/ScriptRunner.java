@@ -30,6 +30,7 @@ final class ScriptRunner {
     private final int m_eventsAtStart;
     private int m_shotCount;
     private String m_failure;
+    private String m_note; // said after "ok" (where a node was pressed)
 
     ScriptRunner(RenderLoop loop, Path shots, PrintStream out) {
         m_loop = loop;
@@ -42,6 +43,7 @@ final class ScriptRunner {
     boolean run(List<Script.Step> steps) {
         for (Script.Step step : steps) {
             m_failure = null;
+            m_note = null;
             boolean passed;
             try {
                 passed = execute(step);
@@ -55,7 +57,8 @@ final class ScriptRunner {
                 m_out.flush();
                 return false;
             }
-            m_out.printf("ok %d %s%n", step.line(), step.describe());
+            m_out.printf("ok %d %s%s%n", step.line(), step.describe(),
+                         m_note != null ? " (" + m_note + ")" : "");
             m_out.flush();
         }
         return true;
@@ -95,6 +98,7 @@ final class ScriptRunner {
             if (node == null) {
                 return fail("no visible node " + a.get(0));
             }
+            m_note = String.format("at %.0f,%.0f", node[0], node[1]);
             return press(node[0], node[1], step.command().equals("tap-node") ? 0 : step.number(1));
         }
         case "back":

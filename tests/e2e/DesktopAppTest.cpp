@@ -1,0 +1,246 @@
+// The desktop app end to end: the launcher runs a headless script against the test scene (a
+// dialog answered on the drawn dialog, its sound recorded, a video played to its end under the
+// scene, shots written); failing steps end the run with the step named; property writes made
+// through the bridge survive the app being killed or closed right after.
+#include "engine/image/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct AppRun {
+    int status = -1;
+    std::string output;
+};
+
+std::string quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text)
+        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+class DesktopAppTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_dir = fs::temp_directory_path() /
+                ("playroom-e2e-" + std::to_string(getpid()) + "-" + info->name());
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "resources" / "testscene");
+        fs::create_directories(m_dir / "data");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
+    }
+
+    std::string path(const std::string& name) const { return (m_dir / name).string(); }
+
+    void writeScript(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name)) << text;
+    }
+
+    // 1.5 s of plain magenta, 320 x 180, in this test's resource folder (searched first).
+    bool makeVideo() const {
+        const std::string out = path("resources/testscene/test_video.mp4");
+        const std::string command = std::string(PLAYROOM_FFMPEG) +
+                                    " -v error -y -f lavfi -i color=c=magenta:s=320x180:r=30:d=1.5"
+                                    " -pix_fmt yuv420p " +
+                                    quoted(out);
+        return std::system(command.c_str()) == 0 && fs::exists(out);
+    }
+
+    std::string appCommand(const std::string& script) const {
+        return std::string(PLAYROOM_APP_LAUNCHER) + " --headless --size 1366x768" +
+               " --resources " + quoted(path("resources") + ":" + PLAYROOM_BUILT_RESOURCES) +
+               " --data-dir " + quoted(path("data")) + " --script " + quoted(path(script)) +
+               " --shots " + quoted(path("shots"));
+    }
+
+    AppRun run(const std::string& script) const {
+        AppRun result;
+        FILE* pipe = popen((appCommand(script) + " 2>&1").c_str(), "r");
+        if (!pipe)
+            return result;
+        char buffer[4096];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            result.output.append(buffer, n);
+        const int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    fs::path m_dir;
+};
+
+// An RGBA pixel of a shot; row 0 is the top.
+struct Pixel {
+    int r, g, b;
+};
+
+Pixel pixelAt(const engine::Image& image, int x, int y) {
+    const int bpp = image.bytesPerPixel();
+    const uint8_t* p = image.pixels().data() + (static_cast<size_t>(y) * image.width() + x) * bpp;
+    return {p[0], p[1], p[2]};
+}
+
+bool isMagenta(Pixel p) {
+    return p.r > 200 && p.g < 70 && p.b > 200;
+}
+
+size_t magentaPixels(const engine::Image& image) {
+    size_t count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += isMagenta(pixelAt(image, x, y)) ? 1 : 0;
+    return count;
+}
+
+TEST_F(DesktopAppTest, DialogSoundAndVideoUnderTheScene) {
+    ASSERT_TRUE(makeVideo()) << "ffmpeg could not make the test video";
+    writeScript("tour.txt", R"(# the test scene's two buttons
+wait-scene DesktopTestScene 2000
+shot before
+tap-node onClickDialog
+answer-dialog 0
+wait-node dialogAnswered 500
+expect-sound sound/main/main_sound_btn.wav
+expect-no-dialog
+tap-node onClickVideo
+wait-node videoPrepared 2000
+wait 500
+shot video
+wait-node videoComplete 5000
+)");
+    const AppRun app = run("tour.txt");
+    ASSERT_EQ(app.status, 0) << app.output;
+    EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
+    EXPECT_NE(app.output.find("dialog 7 answered with button 0"), std::string::npos);
+    EXPECT_NE(app.output.find("video prepared yes 0/1500 ms"), std::string::npos) << app.output;
+
+    // About four playing reports a second over 1.5 s of video.
+    std::smatch complete;
+    ASSERT_TRUE(std::regex_search(app.output, complete,
+                                  std::regex("video complete after (\\d+) playing reports")))
+        << app.output;
+    EXPECT_GE(std::stoi(complete[1]), 5);
+    EXPECT_LE(std::stoi(complete[1]), 9);
+
+    engine::Image before, video;
+    ASSERT_TRUE(before.initWithFile(path("shots/01-before.png")));
+    ASSERT_TRUE(video.initWithFile(path("shots/02-video.png")));
+    ASSERT_EQ(video.width(), 1366);
+    ASSERT_EQ(video.height(), 768);
+
+    // The video shows where the scene is transparent, and nowhere before it played.
+    EXPECT_EQ(magentaPixels(before), 0u);
+    const size_t shown = magentaPixels(video);
+    EXPECT_GT(shown, static_cast<size_t>(video.width()) * video.height() / 50) << shown;
+
+    // The scene is drawn over the video: the dialog button looks the same in both shots.
+    std::smatch at;
+    ASSERT_TRUE(std::regex_search(app.output, at,
+                                  std::regex("tap-node onClickDialog \\(at (\\d+),(\\d+)\\)")));
+    const int x = std::stoi(at[1]), y = video.height() - 1 - std::stoi(at[2]);
+    const Pixel a = pixelAt(before, x, y), b = pixelAt(video, x, y);
+    EXPECT_FALSE(isMagenta(b));
+    EXPECT_NEAR(a.r, b.r, 2);
+    EXPECT_NEAR(a.g, b.g, 2);
+    EXPECT_NEAR(a.b, b.b, 2);
+}
+
+TEST_F(DesktopAppTest, TheFirstFailedStepEndsTheRunNamingIt) {
+    struct Case {
+        const char* script;
+        const char* failure; // the FAIL line's start
+    };
+    const Case cases[] = {
+        {"expect-scene DesktopTestScene\nexpect-node noSuchNode\nlog never\n",
+         "FAIL 2 expect-node noSuchNode: no visible node noSuchNode"},
+        {"answer-dialog 0\n", "FAIL 1 answer-dialog 0: no dialog is open"},
+        {"tap-node onClickDialog\nanswer-dialog 2\n", "FAIL 2 answer-dialog 2: the dialog"},
+        {"expect-scene SomeOtherScene\n", "FAIL 1 expect-scene SomeOtherScene: the scene is "
+                                          "DesktopTestScene"},
+        {"wait-node videoComplete 100\n", "FAIL 1 wait-node videoComplete 100: no visible node"},
+        {"expect-sound sound/main/main_sound_btn.wav\n", "FAIL 1 expect-sound"},
+        {"# the tag's K picks the integer tag\ntap-node onClickDialog#3\n",
+         "FAIL 2 tap-node onClickDialog#3"},
+    };
+    for (const Case& c : cases) {
+        writeScript("failing.txt", c.script);
+        const AppRun app = run("failing.txt");
+        EXPECT_EQ(app.status, 1) << c.script << app.output;
+        EXPECT_NE(app.output.find(c.failure), std::string::npos) << c.script << app.output;
+        EXPECT_EQ(app.output.find("log never"), std::string::npos);
+    }
+}
+
+TEST_F(DesktopAppTest, AScriptThatDoesNotParseRunsNothing) {
+    writeScript("bad.txt", "log first\nfly 1 2\n");
+    const AppRun app = run("bad.txt");
+    EXPECT_EQ(app.status, 2);
+    EXPECT_NE(app.output.find("line 2: unknown command fly"), std::string::npos) << app.output;
+    EXPECT_EQ(app.output.find("log first"), std::string::npos);
+}
+
+TEST_F(DesktopAppTest, PropertyWritesSurviveKillAndClose) {
+    writeScript("check.txt", "expect-property e2e.first one\nexpect-property e2e.second two "
+                             "words\n");
+    for (const bool kill : {true, false}) {
+        fs::remove_all(path("data"));
+        fs::create_directories(path("data"));
+        writeScript("write.txt", std::string("set-property e2e.first one\n"
+                                             "set-property e2e.second two words\n"
+                                             "log written\n") +
+                                     (kill ? "wait 600000\n" : ""));
+        if (kill) {
+            // Started by hand so that it can be killed the moment the writes have returned.
+            int out[2];
+            ASSERT_EQ(pipe(out), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                dup2(out[1], STDOUT_FILENO);
+                close(out[0]);
+                close(out[1]);
+                execl("/bin/sh", "sh", "-c", ("exec " + appCommand("write.txt")).c_str(),
+                      static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            close(out[1]);
+            std::string seen;
+            char buffer[512];
+            ssize_t n;
+            while (seen.find("log written") == std::string::npos &&
+                   (n = read(out[0], buffer, sizeof buffer)) > 0)
+                seen.append(buffer, static_cast<size_t>(n));
+            ASSERT_NE(seen.find("log written"), std::string::npos) << seen;
+            ::kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            close(out[0]);
+            EXPECT_TRUE(WIFSIGNALED(status));
+        } else {
+            const AppRun app = run("write.txt");
+            ASSERT_EQ(app.status, 0) << app.output;
+        }
+        const AppRun check = run("check.txt");
+        EXPECT_EQ(check.status, 0) << (kill ? "killed: " : "closed: ") << check.output;
+    }
+}
+
+} // namespace
