@@ -96,6 +96,10 @@ public:
                                     const engine::Size& parentSize);
     // The same with the director's window size as parent size.
     static engine::Node* loadLayout(const std::string& file, engine::LayoutOwner* owner);
+    // Registers the system's own layout classes ("LumoClipLayer", "LumoMaskSprite",
+    // "LumoClipNode", "LumoScrollView") with the shared loader registry. loadLayout does it
+    // before the first file it reads (and again after the registry was purged).
+    static void registerSystemLayoutLoaders();
     // When the node's unnamed user object is a timeline manager with a timeline `name`,
     // starts it from its beginning with a tween duration of 0 and answers true; false
     // otherwise. `flag` is accepted for callers that pass one; the engine's timeline start

@@ -3,15 +3,33 @@
 
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/TimelineManager.h"
+#include "widgets/LumoClipLayoutLoaders.h"
+#include "widgets/LumoScrollViewLoader.h"
+
+namespace {
+
+engine::LayoutLoaderRegistry& registryWithSystemClasses() {
+    engine::LayoutLoaderRegistry& registry = engine::LayoutLoaderRegistry::shared();
+    if (!registry.contains("LumoScrollView"))
+        LumoUtil::registerSystemLayoutLoaders();
+    return registry;
+}
+
+} // namespace
+
+void LumoUtil::registerSystemLayoutLoaders() {
+    registerClipLayoutLoaders();
+    registerLumoScrollViewLoader();
+}
 
 engine::Node* LumoUtil::loadLayout(const std::string& file, engine::LayoutOwner* owner,
                                    const engine::Size& parentSize) {
-    engine::LayoutReader reader(engine::LayoutLoaderRegistry::shared());
+    engine::LayoutReader reader(registryWithSystemClasses());
     return reader.read(file, owner, parentSize);
 }
 
 engine::Node* LumoUtil::loadLayout(const std::string& file, engine::LayoutOwner* owner) {
-    engine::LayoutReader reader(engine::LayoutLoaderRegistry::shared());
+    engine::LayoutReader reader(registryWithSystemClasses());
     return reader.read(file, owner);
 }
 

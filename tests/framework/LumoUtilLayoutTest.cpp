@@ -2,6 +2,7 @@
 // window size), and starting a named timeline of a loaded file.
 #include "tests/framework/SceneTestSupport.h"
 
+#include "engine/layout/LayoutLoaderRegistry.h"
 #include "engine/layout/TimelineManager.h"
 #include "framework/LumoUtil.h"
 
@@ -50,6 +51,19 @@ TEST_F(UtilLayoutTest, LoadsForAnOwnerAgainstTheParentSizeOrTheWindow) {
 
     EXPECT_FALSE(LumoUtil::loadLayout("missing.ccbi", &owner, Size(1, 1)));
     EXPECT_FALSE(LumoUtil::loadLayout("missing.ccbi", nullptr));
+}
+
+TEST_F(UtilLayoutTest, SystemClassesLoadEvenAfterTheRegistryWasPurged) {
+    LayoutFile file;
+    file.node(0, 0, 0, 100, 100, {}, "LumoClipLayer");
+    file.node(0, 0, 0, 100, 100, {}, "LumoScrollView");
+    file.writeTo(m_resources, "system.ccbi");
+    LayoutLoaderRegistry::purgeShared(); // back to the engine's own classes only
+    Node* root = LumoUtil::loadLayout("system.ccbi", nullptr, Size(1024, 768));
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->getChildrenCount(), 2u);
+    EXPECT_TRUE(root->getChildren().at(0)->hasClippingArea()); // a real clip layer
+    EXPECT_TRUE(root->getChildren().at(1)->hasClippingArea()); // a real scroll view
 }
 
 TEST_F(UtilLayoutTest, RunsANamedTimelineOnlyWhereTheNodeHasIt) {
