@@ -15,3 +15,35 @@ add_custom_target(playroom_resources ALL)
 
 # The sample content: configuration document, song-video packages, patched files.
 include(${CMAKE_SOURCE_DIR}/resources/content/Content.cmake)
+
+# The packaged resources, laid out under the folder as the app names its files
+# (resources/README.md): every source under resources/ lands at the same relative path.
+#   *.svg                pictures (*.png), with res-ipadhd/ at twice the size and res-ko/ (and
+#                        res-ko-ipadhd/) from a sibling *.ko.svg
+#   *.wav.sound, *.ogg.sound   sounds made by sox
+#   *.mp4.video          videos made by ffmpeg
+#   *.layout.json        layout files (*.ccbi), compiled by tools/layoutc
+#   strings/, config/    copied as they are
+# The rules are in cmake/PlayroomResourceRules.cmake; resources/content/ has its own steps.
+include(PlayroomResourceRules)
+set(PLAYROOM_RESOURCE_SOURCE_DIR ${CMAKE_SOURCE_DIR}/resources)
+playroom_rasterize_svg_folder(TARGET playroom_pictures HIGH_RESOLUTION LANGUAGES ko
+    SOURCE_DIR ${PLAYROOM_RESOURCE_SOURCE_DIR} OUTPUT_DIR ${PLAYROOM_RESOURCE_OUTPUT_DIR}
+    EXCLUDE content)
+playroom_make_sound_folder(TARGET playroom_sounds
+    SOURCE_DIR ${PLAYROOM_RESOURCE_SOURCE_DIR} OUTPUT_DIR ${PLAYROOM_RESOURCE_OUTPUT_DIR}
+    EXCLUDE content)
+playroom_make_video_folder(TARGET playroom_videos
+    SOURCE_DIR ${PLAYROOM_RESOURCE_SOURCE_DIR} OUTPUT_DIR ${PLAYROOM_RESOURCE_OUTPUT_DIR}
+    EXCLUDE content)
+foreach(folder strings config)
+    playroom_copy_resources(TARGET playroom_resource_files
+        SOURCE_DIR ${PLAYROOM_RESOURCE_SOURCE_DIR}/${folder}
+        OUTPUT_DIR ${PLAYROOM_RESOURCE_OUTPUT_DIR}/${folder})
+endforeach()
+# Layout files: the layout compiler is a target of tools/ (added later; CMake resolves the
+# target when it generates the build).
+include(${CMAKE_SOURCE_DIR}/tools/layoutc/LayoutCompile.cmake)
+playroom_compile_layouts(TARGET playroom_layouts
+    SOURCE_DIR ${PLAYROOM_RESOURCE_SOURCE_DIR} OUTPUT_DIR ${PLAYROOM_RESOURCE_OUTPUT_DIR})
+add_dependencies(playroom_resources playroom_layouts)
