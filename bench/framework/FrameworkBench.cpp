@@ -1,11 +1,16 @@
 // Scene framework benchmarks at 1366 × 768 on the headless surface, one "FIGURE <name> <value>"
 // line per figure:
+//   framework.hittest_vs_tree_walk      finding the touched node in a 3,000-node scene ÷ one
+//                                       plain walk over the same nodes (the framework's
+//                                       search for a string tag that no node carries)
 //   framework.clip_vs_unclipped         a frame with a stencil-clipped layer of 500 sprites ÷
 //                                       the same frame unclipped (best of several runs each)
 //   framework.crossfade_peak_textures   the peak texture memory during a cross-fade ÷ (two
 //                                       window-sized snapshots + the incoming scene's own
 //                                       textures)
+#include "engine/base/Create.h"
 #include "engine/image/Image.h"
+#include "engine/input/Touch.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/GL.h"
@@ -15,7 +20,9 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "framework/LumoScene.h"
 #include "framework/LumoTransitionCrossFade.h"
+#include "framework/LumoUtil.h"
 #include "widgets/LumoClipLayer.h"
 
 #include <algorithm>
@@ -59,6 +66,81 @@ std::string writePicture(const std::filesystem::path& folder, const std::string&
 void runFrames(int count) {
     for (int i = 0; i < count; ++i)
         Director::getInstance()->mainLoop();
+}
+
+// --- hittest_vs_tree_walk ------------------------------------------------------------------
+
+class BenchScene : public LumoScene {
+public:
+    static BenchScene* create() {
+        auto* scene = new BenchScene();
+        return finishCreate(scene, scene->init());
+    }
+};
+
+// 30 panels of 100 nodes; every tenth node is touchable. The touch lands on the first panel,
+// drawn first, so the search has to pass every panel drawn above it.
+void buildHitTestTree(Node* root) {
+    for (int panel = 0; panel < 30; ++panel) {
+        Node* group = Node::create();
+        group->setContentSize({300, 300});
+        group->setPosition(
+            {float(panel % 6) * 200 + (panel == 0 ? 0 : 400), float(panel / 6) * 120});
+        root->addChild(group);
+        for (int i = 0; i < 99; ++i) {
+            Node* leaf = Node::create();
+            leaf->setContentSize({20, 20});
+            leaf->setPosition({float(i % 10) * 25, float(i / 10) * 25});
+            if (i % 10 == 0)
+                leaf->addTagStr(LumoScene::kTouchableTag);
+            group->addChild(leaf);
+        }
+    }
+}
+
+long countNodes(const Node* node) {
+    long count = 1;
+    for (const RefPtr<Node>& child : node->getChildren())
+        count += countNodes(child.get());
+    return count;
+}
+
+template <typename Work>
+double bestPerCall(int calls, Work work) {
+    double best = 1e9;
+    for (int run = 0; run < 9; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < calls; ++i)
+            work();
+        best = std::min(
+            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best / calls;
+}
+
+void hitTestVsTreeWalk() {
+    RefPtr<BenchScene> scene = BenchScene::create();
+    buildHitTestTree(scene);
+    const long nodes = countNodes(scene);
+    // Leaf 0 of panel 0 sits at (0, 0)-(20, 20): touch its middle.
+    auto touch = makeRef<Touch>(0, Vec2(10, kHeight - 10)); // view pixels: y down
+    Node* hit = scene->findTouchableTopObject(touch);
+    if (!hit || !hit->hasTagStr(LumoScene::kTouchableTag)) {
+        std::fprintf(stderr, "bench-framework: the touch found no touchable node\n");
+        return;
+    }
+    volatile long sink = 0;
+    const double find =
+        bestPerCall(200, [&] { sink = sink + (scene->findTouchableTopObject(touch) != nullptr); });
+    // The plain walk is the framework's own search over every node (a string tag no node
+    // carries), the cheapest way the system visits a whole tree.
+    const double plain = bestPerCall(200, [&] {
+        sink = sink + (LumoUtil::findFirstChildByTag(scene.get(), std::string("#absent#"), true) !=
+                       nullptr);
+    });
+    std::printf("# %ld nodes: hit test %.1f us, plain walk %.1f us\n", nodes, find * 1e6,
+                plain * 1e6);
+    figure("framework.hittest_vs_tree_walk", find / plain);
 }
 
 // --- clip_vs_unclipped ---------------------------------------------------------------------
@@ -165,6 +247,7 @@ int main() {
     director->runWithScene(Scene::create());
     runFrames(1);
 
+    hitTestVsTreeWalk();
     clipVsUnclipped(folder);
     crossfadePeakTextures(folder);
 

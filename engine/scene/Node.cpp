@@ -58,54 +58,54 @@ bool Node::init() {
 
 void Node::setPosition(const Vec2& position) {
     m_position = position;
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor) {
     m_anchorPoint = anchor;
     m_anchorPointInPoints = {m_contentSize.width * anchor.x, m_contentSize.height * anchor.y};
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 void Node::ignoreAnchorPointForPosition(bool ignore) {
     m_ignoreAnchorPointForPosition = ignore;
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 void Node::setContentSize(const Size& size) {
     m_contentSize = size;
     m_anchorPointInPoints = {size.width * m_anchorPoint.x, size.height * m_anchorPoint.y};
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 void Node::setScale(float scale) {
     m_scaleX = m_scaleY = scale;
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 void Node::setScaleX(float scaleX) {
     m_scaleX = scaleX;
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 void Node::setScaleY(float scaleY) {
     m_scaleY = scaleY;
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 void Node::setRotation(float degrees) {
     m_rotation = degrees;
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 void Node::setSkewX(float degrees) {
     m_skewX = degrees;
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 void Node::setSkewY(float degrees) {
     m_skewY = degrees;
-    m_transformDirty = true;
+    setTransformDirty();
 }
 
 AffineTransform Node::nodeToParentTransform() const {
@@ -324,8 +324,8 @@ void Node::addTagStr(const std::vector<std::string>& tags) {
     m_tagStrs.insert(tags.begin(), tags.end());
 }
 
-bool Node::hasTagStr(const std::string& tag) const {
-    return m_tagStrs.count(tag) != 0;
+bool Node::hasTagStr(std::string_view tag) const {
+    return !m_tagStrs.empty() && m_tagStrs.find(tag) != m_tagStrs.end();
 }
 
 void Node::removeTagStr(const std::string& tag) {

@@ -26,6 +26,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -128,10 +129,12 @@ public:
     // --- string tags: a set of texts, compared exactly ---
     void addTagStr(const std::string& tag);
     void addTagStr(const std::vector<std::string>& tags);
-    bool hasTagStr(const std::string& tag) const;
+    bool hasTagStr(std::string_view tag) const;
     void removeTagStr(const std::string& tag);
     void clearTagStrs();
-    const std::set<std::string>& getTagStrs() const { return m_tagStrs; }
+    // Ordered, and searchable by any text without making a string.
+    using TagSet = std::set<std::string, std::less<>>;
+    const TagSet& getTagStrs() const { return m_tagStrs; }
 
     // --- visibility listener (retained) ---
     void setNodePropertyChangeListener(NodePropertyChangeListener* listener);
@@ -206,7 +209,7 @@ public:
 
 protected:
     Node();
-    void setTransformDirty() { m_transformDirty = true; }
+    void setTransformDirty() { m_transformDirty = m_inverseDirty = true; }
     // Visits children with z < 0, draws, visits the rest. Used by visit() and by subclasses
     // that wrap the ordinary visit in their own passes (clip nodes).
     void visitChildrenAndDraw();
@@ -229,7 +232,9 @@ private:
     bool m_running = false;
     bool m_reorderChildDirty = false;
     mutable bool m_transformDirty = true;
+    mutable bool m_inverseDirty = true;
     mutable AffineTransform m_transform;
+    mutable AffineTransform m_inverse; // parent-to-node, asked for by every hit test
 
     int m_tag = invalidTag;
     int m_zOrder = 0;
@@ -239,7 +244,7 @@ private:
     RefVector<Node> m_children;
     RefPtr<Ref> m_userObject;
     std::map<std::string, RefPtr<Ref>> m_namedUserObjects;
-    std::set<std::string> m_tagStrs;
+    TagSet m_tagStrs;
     RefPtr<NodePropertyChangeListener> m_listener;
     RefPtr<ShaderProgram> m_shaderProgram;
 };

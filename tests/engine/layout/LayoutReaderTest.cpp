@@ -124,7 +124,7 @@ TEST_F(ReaderTest, EveryPropertyTypeReachesItsNode) {
     EXPECT_FALSE(s->isVisible());
     EXPECT_EQ(s->getTag(), 7);
     EXPECT_EQ(s->getZOrder(), 3);
-    EXPECT_EQ(s->getTagStrs(), (std::set<std::string>{"hero", "jump", "#touchable#"}));
+    EXPECT_EQ(s->getTagStrs(), (engine::Node::TagSet{"hero", "jump", "#touchable#"}));
     EXPECT_EQ(s->getOpacity(), 128);
     EXPECT_EQ(s->getColor(), (Color3B{10, 20, 30}));
     EXPECT_EQ(s->getBlendFunc(), (BlendFunc{blend::SrcAlpha, blend::One})); // set before the frame
