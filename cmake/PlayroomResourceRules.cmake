@@ -71,6 +71,9 @@ find_program(PLAYROOM_SOX sox)
 find_program(PLAYROOM_FFMPEG ffmpeg)
 find_file(PLAYROOM_RESOURCE_FONT DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu
           NO_DEFAULT_PATH)
+# The Korean text of *.ko.svg pictures is set in NanumSquareRound (fonts-nanum).
+find_file(PLAYROOM_RESOURCE_KOREAN_FONT NanumSquareRoundB.ttf
+          PATHS /usr/share/fonts/truetype/nanum NO_DEFAULT_PATH)
 
 # The resource target `name`, made (and hung under playroom_resources) on first use.
 function(_playroom_resource_target name)
@@ -225,11 +228,15 @@ function(playroom_rasterize_svg_folder)
     _playroom_absolute(output_dir "${R_OUTPUT_DIR}" "${CMAKE_CURRENT_BINARY_DIR}")
     _playroom_find_sources(sources "${source_dir}" "*.svg" "${R_EXCLUDE}")
     list(JOIN R_LANGUAGES "|" language_pattern)
+    set(korean_pictures FALSE)
     foreach(relative IN LISTS sources)
         if(relative MATCHES "^(.*)\\.(${language_pattern})\\.svg$")
             set(stem "${CMAKE_MATCH_1}")
             set(prefix "res-${CMAKE_MATCH_2}/")
             set(prefix_2x "res-${CMAKE_MATCH_2}-ipadhd/")
+            if(CMAKE_MATCH_2 STREQUAL "ko")
+                set(korean_pictures TRUE)
+            endif()
             if(NOT EXISTS "${source_dir}/${stem}.svg")
                 message(WARNING "${relative}: a language picture without ${stem}.svg (the "
                                 "other languages would find no picture)")
@@ -246,6 +253,10 @@ function(playroom_rasterize_svg_folder)
         playroom_rasterize_svg(TARGET ${R_TARGET} SOURCE "${source_dir}/${relative}"
                                OUTPUT "${output_dir}/${prefix}${stem}.png" ${extra})
     endforeach()
+    if(korean_pictures AND NOT PLAYROOM_RESOURCE_KOREAN_FONT)
+        message(WARNING "No Korean font (fonts-nanum, installed by scripts/bootstrap): the "
+                        "text of the *.ko.svg pictures is drawn as empty boxes")
+    endif()
 endfunction()
 
 function(playroom_make_sound_folder)
