@@ -38,8 +38,7 @@ public:
     std::vector<std::pair<engine::Node*, std::string>> selectors;
     std::vector<std::pair<engine::Node*, std::string>> memberNames;
 
-    bool assignMemberVariable(engine::Node*, const std::string& name,
-                              engine::Node* node) override {
+    bool assignMemberVariable(engine::Node*, const std::string& name, engine::Node* node) override {
         memberNames.emplace_back(node, name);
         return true;
     }
@@ -79,8 +78,9 @@ engine::Rect rectIn(engine::Node* node, engine::Node* root) {
     for (engine::Node* up = node->getParent(); up && up != root; up = up->getParent()) {
         const engine::Rect outer = up->boundingBox();
         const float sx = up->getScaleX(), sy = up->getScaleY();
-        rect = engine::Rect(outer.origin.x + rect.origin.x * sx, outer.origin.y + rect.origin.y * sy,
-                            rect.size.width * sx, rect.size.height * sy);
+        rect =
+            engine::Rect(outer.origin.x + rect.origin.x * sx, outer.origin.y + rect.origin.y * sy,
+                         rect.size.width * sx, rect.size.height * sy);
     }
     return rect;
 }
@@ -167,9 +167,9 @@ TEST_F(NavigationResourcesTest, EffectsAndSpinnerPlayByThemselves) {
         const char* file;
         bool loops; // the spinner turns until its popup goes; a burst ends so the scene moves on
     };
-    for (const Case& c : {Case{"effect/star_ef_1.ccbi", false},
-                          Case{"effect/menu_effect.ccbi", false},
-                          Case{"main/main_loading.ccbi", true}}) {
+    for (const Case& c :
+         {Case{"effect/star_ef_1.ccbi", false}, Case{"effect/menu_effect.ccbi", false},
+          Case{"main/main_loading.ccbi", true}}) {
         SCOPED_TRACE(c.file);
         engine::Node* root = load(c.file);
         ASSERT_NE(root, nullptr);
@@ -217,12 +217,8 @@ TEST_F(NavigationResourcesTest, ItemPanelHasEveryNodeTheAlbumFillsIn) {
     for (const char* tag : {"album_item", "album_frame", "txtAlbumId", "download", "slider",
                             "sliderEmpty", "sliderFill", "sliderGauge", "indiDownload"}) {
         nodes[tag] = findTagged(panel, tag);
-        EXPECT_NE(nodes[tag], nullptr) << tag;
+        ASSERT_NE(nodes[tag], nullptr) << tag;
     }
-    ASSERT_EQ(std::count(std::begin({1}), std::end({1}), 1), 1); // keeps the map readable
-    for (const auto& [tag, node] : nodes)
-        if (!node)
-            return;
     EXPECT_NE(dynamic_cast<engine::Label*>(nodes["txtAlbumId"]), nullptr);
     EXPECT_TRUE(isDescendant(nodes["slider"], nodes["download"]));
     EXPECT_TRUE(isDescendant(nodes["sliderEmpty"], nodes["slider"]));
@@ -300,10 +296,10 @@ TEST_F(NavigationResourcesTest, ParentalLockHasTenDigitKeysAndQuestionThatFits) 
 }
 
 TEST_F(NavigationResourcesTest, CoversMatchTheirDesignSizesAndVideosExist) {
-    for (const auto& [file, size] :
-         std::vector<std::pair<std::string, engine::Size>>{{"intro_cover/960x640.ccbi", {960, 640}},
-                                                          {"intro_cover/1024x768.ccbi", {1024, 768}},
-                                                          {"intro_cover/1136x640.ccbi", {1136, 640}}}) {
+    for (const auto& [file, size] : std::vector<std::pair<std::string, engine::Size>>{
+             {"intro_cover/960x640.ccbi", {960, 640}},
+             {"intro_cover/1024x768.ccbi", {1024, 768}},
+             {"intro_cover/1136x640.ccbi", {1136, 640}}}) {
         SCOPED_TRACE(file);
         engine::Node* cover = load(file);
         ASSERT_NE(cover, nullptr);
@@ -324,14 +320,32 @@ TEST(NavigationStringsTest, EveryTextTheScreensShowIsInBothLanguages) {
     LumoLocalizedStringDictMaker base, korean;
     ASSERT_TRUE(base.readFile("strings/strings.xml"));
     ASSERT_TRUE(korean.readFile("strings/strings-ko.xml"));
-    const char* const keys[] = {
-        "app_title", "btn_ok", "yes", "no", "alert_title_info", "title_confirm", "exit_program",
-        "threeg_download_alert", "network_not_connected", "network_not_good", "download_data",
-        "download_data_hold", "external_storage_exceed_for_download", "review_dlg_msg",
-        "review_dlg_rate", "review_dlg_later", "play_noti_first_song", "play_noti_last_song",
-        "localpush_1day_msg", "localpush_2day_msg", "localpush_3day_msg", "localpush_7day_msg",
-        "localpush_14day_msg", "photo_saved_success_msg", "photo_saved_failed_msg",
-        "camera_access_denied_aos"};
+    const char* const keys[] = {"app_title",
+                                "btn_ok",
+                                "yes",
+                                "no",
+                                "alert_title_info",
+                                "title_confirm",
+                                "exit_program",
+                                "threeg_download_alert",
+                                "network_not_connected",
+                                "network_not_good",
+                                "download_data",
+                                "download_data_hold",
+                                "external_storage_exceed_for_download",
+                                "review_dlg_msg",
+                                "review_dlg_rate",
+                                "review_dlg_later",
+                                "play_noti_first_song",
+                                "play_noti_last_song",
+                                "localpush_1day_msg",
+                                "localpush_2day_msg",
+                                "localpush_3day_msg",
+                                "localpush_7day_msg",
+                                "localpush_14day_msg",
+                                "photo_saved_success_msg",
+                                "photo_saved_failed_msg",
+                                "camera_access_denied_aos"};
     for (const char* key : keys) {
         SCOPED_TRACE(key);
         const auto inBase = base.dictionary().find(key);
