@@ -10,6 +10,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/NineSliceSprite.h"
+#include "engine/scene/Scene.h"
 #include "engine/testing/SceneTest.h"
 #include "framework/LumoLocalizedStringDictMaker.h"
 #include "framework/LumoUtil.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -253,6 +255,33 @@ TEST_F(NavigationResourcesTest, ItemPanelHasEveryNodeTheAlbumFillsIn) {
         ASSERT_TRUE(fileExists(picture)) << picture;
         EXPECT_EQ(pictureSize(picture), thumbnail) << picture;
     }
+}
+
+// Drawn as the album draws a panel a quarter downloaded: the gauge, a clip layer, shows the
+// fill over the first quarter of the track and the empty track after it.
+TEST_F(NavigationResourcesTest, PanelGaugeShowsTheProgressItIsGiven) {
+    engine::Node* panel = load("album/album_item_panel_base.ccbi");
+    ASSERT_NE(panel, nullptr);
+    engine::Node* slider = findTagged(panel, "slider");
+    engine::Node* gauge = findTagged(panel, "sliderGauge");
+    ASSERT_TRUE(slider && gauge);
+    const float progress = 0.25f;
+    gauge->setContentSize(engine::Size(gauge->getParent()->getContentSize().width * progress,
+                                       gauge->getContentSize().height));
+    engine::Scene* scene = engine::Scene::create();
+    panel->setPosition(engine::Vec2(300, 500));
+    scene->addChild(panel);
+    director()->runWithScene(scene);
+    runFrames(2);
+    const engine::Size size = slider->getContentSize();
+    const auto pixel = [&](float share) {
+        const engine::Vec2 at =
+            slider->convertToWorldSpace(engine::Vec2(size.width * share, size.height / 2));
+        return engine::Vec2(std::round(at.x), std::round(at.y));
+    };
+    const engine::Vec2 filled = pixel(0.15f), empty = pixel(0.6f);
+    EXPECT_PIXEL_NEAR(int(filled.x), int(filled.y), (engine::Color4B{0x51, 0xcf, 0x66, 255}), 8);
+    EXPECT_PIXEL_NEAR(int(empty.x), int(empty.y), (engine::Color4B{255, 255, 255, 255}), 8);
 }
 
 TEST_F(NavigationResourcesTest, ParentalLockHasTenDigitKeysAndQuestionThatFits) {
