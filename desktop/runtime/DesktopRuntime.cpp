@@ -16,6 +16,7 @@
 #include "engine/platform/NotificationCenter.h"
 #include "engine/platform/RecordingAudioBackend.h"
 #include "engine/renderer/FrameBuffer.h"
+#include "engine/renderer/GL.h"
 #include "engine/renderer/GLSurface.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/ShaderCache.h"
@@ -191,6 +192,10 @@ void DesktopRuntime::frame() {
     if (!m_shotPath.empty())
         writeShot();
     m_surface->swapBuffers();
+    // A pbuffer presents nothing: the frame is done when its drawing is, as a window's is
+    // when it reaches the display.
+    if (m_kind == SurfaceKind::Headless)
+        glFinish();
 }
 
 void DesktopRuntime::drawUnderScene() {

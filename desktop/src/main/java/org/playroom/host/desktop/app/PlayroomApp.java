@@ -5,7 +5,6 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import org.playroom.host.Host;
-import org.playroom.host.desktop.DesktopBackend;
 import org.playroom.host.desktop.DesktopClock;
 import org.playroom.host.desktop.DesktopSettings;
 import org.playroom.host.desktop.RenderThreadQueue;
@@ -31,7 +30,19 @@ public final class PlayroomApp {
 
     private static boolean notEmpty(String value) { return value != null && !value.isEmpty(); }
 
+    private static final boolean TIMING = Boolean.getBoolean("playroom.timing");
+
+    // With -Dplayroom.timing=true, how long after the JVM's start each start-up phase ended.
+    private static void phase(String name) {
+        if (TIMING) {
+            long since = System.currentTimeMillis()
+                         - java.lang.management.ManagementFactory.getRuntimeMXBean().getStartTime();
+            System.err.println("playroom: " + name + " at " + since + " ms");
+        }
+    }
+
     static int run(List<String> args) {
+        phase("main");
         List<String> appArgs = new ArrayList<>();
         DesktopSettings settings;
         AppOptions options;
@@ -60,15 +71,16 @@ public final class PlayroomApp {
         // Set from the engine's clock every frame (virtual time headless), so the host and
         // the engine tell the same time.
         DesktopClock.Settable clock = new DesktopClock.Settable();
-        DesktopBackend backend = DesktopBackend.install(settings, queue, clock);
-        backend.setMoviePlayer(new DesktopMoviePlayer());
+        StartingBackend backend = StartingBackend.start(settings, queue, clock);
         Host.loadNativeLibrary();
+        phase("native library");
 
-        try (RenderLoop loop = new RenderLoop(options, backend, clock)) {
+        try (RenderLoop loop = new RenderLoop(options, backend, settings, queue, clock)) {
             if (!loop.start()) {
                 System.err.println("playroom: no drawing surface could be made");
                 return 3;
             }
+            phase("surface and nativeInit");
             loop.frame();
             long sinceStart = System.currentTimeMillis()
                               - java.lang.management.ManagementFactory.getRuntimeMXBean()
@@ -77,6 +89,8 @@ public final class PlayroomApp {
                                + (loop.isHeadless() ? "headless" : "window") + ")");
             System.out.flush();
             if (script != null) {
+                backend.get();
+                phase("backend ready");
                 boolean passed = new ScriptRunner(loop, options.shots(), System.out).run(script);
                 System.out.println(passed ? "playroom: script passed" : "playroom: script failed");
                 return passed ? 0 : 1;

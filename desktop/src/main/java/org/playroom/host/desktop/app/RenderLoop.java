@@ -4,7 +4,9 @@ import java.util.LinkedHashMap;
 import java.util.Map;
 import org.playroom.host.desktop.DesktopBackend;
 import org.playroom.host.desktop.DesktopClock;
+import org.playroom.host.desktop.DesktopSettings;
 import org.playroom.host.desktop.Json;
+import org.playroom.host.desktop.RenderThreadQueue;
 
 /**
  * The app's main loop, on the one thread that owns the GL context (the thread that calls
@@ -17,14 +19,18 @@ import org.playroom.host.desktop.Json;
  *   <li>delivers the window's input (minimise and restore are the lifecycle hooks),</li>
  *   <li>steps the engine and presents.</li>
  * </ol>
+ * The backend may still be starting during the first frames (see StartingBackend): the queue
+ * is drained from the first frame on, dialogs are shown once the backend is there.
  * Closing the window ends the loop; {@link #close} flushes the property store and ends the
  * native side.
  */
 final class RenderLoop implements AutoCloseable {
     private final AppOptions m_options;
-    private final DesktopBackend m_backend;
-    private final DesktopClock.Settable m_clock; // headless only
-    private final HostDialogs m_dialogs;
+    private final StartingBackend m_backend;
+    private final DesktopSettings m_settings;
+    private final RenderThreadQueue m_queue;
+    private final DesktopClock.Settable m_clock; // set from the engine's clock every frame
+    private HostDialogs m_dialogs;
     private boolean m_headless;
     private boolean m_quit;
     private boolean m_background;
@@ -32,11 +38,13 @@ final class RenderLoop implements AutoCloseable {
     private long m_frames;
     private long m_lastFrameNanos;
 
-    RenderLoop(AppOptions options, DesktopBackend backend, DesktopClock.Settable clock) {
+    RenderLoop(AppOptions options, StartingBackend backend, DesktopSettings settings,
+               RenderThreadQueue queue, DesktopClock.Settable clock) {
         m_options = options;
         m_backend = backend;
+        m_settings = settings;
+        m_queue = queue;
         m_clock = clock;
-        m_dialogs = new HostDialogs(backend.dialogs());
     }
 
     /** Creates the surface and starts the app; false when no surface could be made. */
@@ -63,7 +71,7 @@ final class RenderLoop implements AutoCloseable {
         document.put("cmsid", "playroom");
         document.put("marketid", "desktop");
         document.put("publishstore", "desktop");
-        document.putAll(m_backend.settings().environment());
+        document.putAll(m_settings.environment());
         return Json.write(document);
     }
 
@@ -71,8 +79,13 @@ final class RenderLoop implements AutoCloseable {
     boolean frame() {
         long started = System.nanoTime();
         syncClock();
-        m_backend.queue().drain();
-        m_dialogs.update();
+        m_queue.drain();
+        if (m_dialogs == null && m_backend.isReady()) {
+            m_dialogs = new HostDialogs(m_backend.get().dialogs());
+        }
+        if (m_dialogs != null) {
+            m_dialogs.update();
+        }
         int events = PlayroomRenderer.nativePumpEvents();
         if ((events & PlayroomRenderer.EVENT_BACKGROUND) != 0) {
             enterBackground();
@@ -80,7 +93,8 @@ final class RenderLoop implements AutoCloseable {
         if ((events & PlayroomRenderer.EVENT_FOREGROUND) != 0) {
             enterForeground();
         }
-        if ((events & PlayroomRenderer.EVENT_QUIT) != 0 || m_backend.terminationRequested()) {
+        if ((events & PlayroomRenderer.EVENT_QUIT) != 0
+            || (m_backend.isReady() && m_backend.get().terminationRequested())) {
             m_quit = true;
         }
         PlayroomRenderer.nativeFrame();
@@ -103,9 +117,16 @@ final class RenderLoop implements AutoCloseable {
 
     long lastFrameNanos() { return m_lastFrameNanos; }
 
-    HostDialogs dialogs() { return m_dialogs; }
+    /** The dialogs on show; waits for the backend if it is still starting. */
+    HostDialogs dialogs() {
+        if (m_dialogs == null) {
+            m_dialogs = new HostDialogs(m_backend.get().dialogs());
+        }
+        return m_dialogs;
+    }
 
-    DesktopBackend backend() { return m_backend; }
+    /** The backend; waits for it if it is still starting. */
+    DesktopBackend backend() { return m_backend.get(); }
 
     boolean inBackground() { return m_background; }
 
@@ -116,7 +137,7 @@ final class RenderLoop implements AutoCloseable {
         }
         m_background = true;
         PlayroomRenderer.nativeEnterBackground();
-        m_backend.enterBackground();
+        m_backend.get().enterBackground();
     }
 
     void enterForeground() {
@@ -136,11 +157,12 @@ final class RenderLoop implements AutoCloseable {
 
     @Override
     public void close() {
+        DesktopBackend backend = m_backend.get();
         if (m_started) {
             m_started = false;
-            m_backend.queue().drain();
+            m_queue.drain();
             PlayroomRenderer.nativeShutdown();
         }
-        m_backend.close();
+        backend.close();
     }
 }

@@ -1,0 +1,107 @@
+package org.playroom.host.desktop.app;
+
+import java.util.concurrent.CompletableFuture;
+import java.util.concurrent.CompletionException;
+import org.playroom.host.AppLaunchBackend;
+import org.playroom.host.ContentProxyBackend;
+import org.playroom.host.Host;
+import org.playroom.host.HostBackend;
+import org.playroom.host.LocalPushBackend;
+import org.playroom.host.MsgBoxBackend;
+import org.playroom.host.PatcherBackend;
+import org.playroom.host.PropertyBackend;
+import org.playroom.host.UtilsBackend;
+import org.playroom.host.WebLogBackend;
+import org.playroom.host.common.CameraBackend;
+import org.playroom.host.common.HostMessageBackend;
+import org.playroom.host.common.MoviePlayerBackend;
+import org.playroom.host.common.PermissionBackend;
+import org.playroom.host.desktop.DesktopBackend;
+import org.playroom.host.desktop.DesktopBackendCallbacks;
+import org.playroom.host.desktop.DesktopClock;
+import org.playroom.host.desktop.DesktopSettings;
+import org.playroom.host.desktop.RenderThreadQueue;
+
+/**
+ * The DesktopBackend, made on a thread of its own while the render thread loads the native
+ * library and makes the surface: its services (the HTTP clients' TLS set-up above all) take
+ * longer to start than the whole first frame. Until it is ready this object is the installed
+ * host backend, and a host call made meanwhile waits for the real one, so no call ever finds
+ * the backend missing; once ready the real backend is installed in its place.
+ */
+final class StartingBackend implements HostBackend {
+    private final CompletableFuture<DesktopBackend> m_backend;
+
+    private StartingBackend(CompletableFuture<DesktopBackend> backend) { m_backend = backend; }
+
+    /** Starts making the backend and installs the stand-in that waits for it. */
+    static StartingBackend start(DesktopSettings settings, RenderThreadQueue queue,
+                                 DesktopClock clock) {
+        CompletableFuture<DesktopBackend> future = new CompletableFuture<>();
+        StartingBackend starting = new StartingBackend(future);
+        Host.install(starting);
+        Thread maker = new Thread(() -> {
+            try {
+                DesktopBackend backend = new DesktopBackend(
+                    settings, queue, clock, DesktopBackendCallbacks.nativeLibrary());
+                backend.setMoviePlayer(new DesktopMoviePlayer());
+                Host.install(backend);
+                future.complete(backend);
+            } catch (RuntimeException | Error failure) {
+                future.completeExceptionally(failure);
+            }
+        }, "backend-start");
+        maker.setDaemon(true);
+        maker.start();
+        return starting;
+    }
+
+    /** Whether the backend is there (a call to {@link #get} would not wait). */
+    boolean isReady() { return m_backend.isDone() && !m_backend.isCompletedExceptionally(); }
+
+    /** The backend, waiting for it if need be; an IllegalStateException if it failed. */
+    DesktopBackend get() {
+        try {
+            return m_backend.join();
+        } catch (CompletionException failure) {
+            throw new IllegalStateException("the desktop backend could not start",
+                                            failure.getCause());
+        }
+    }
+
+    @Override
+    public PropertyBackend property() { return get().property(); }
+
+    @Override
+    public UtilsBackend utils() { return get().utils(); }
+
+    @Override
+    public ContentProxyBackend contentProxy() { return get().contentProxy(); }
+
+    @Override
+    public PatcherBackend patcher() { return get().patcher(); }
+
+    @Override
+    public MsgBoxBackend msgBox() { return get().msgBox(); }
+
+    @Override
+    public LocalPushBackend localPush() { return get().localPush(); }
+
+    @Override
+    public WebLogBackend webLog() { return get().webLog(); }
+
+    @Override
+    public AppLaunchBackend appLaunch() { return get().appLaunch(); }
+
+    @Override
+    public MoviePlayerBackend moviePlayer() { return get().moviePlayer(); }
+
+    @Override
+    public CameraBackend camera() { return get().camera(); }
+
+    @Override
+    public HostMessageBackend hostMessage() { return get().hostMessage(); }
+
+    @Override
+    public PermissionBackend permission() { return get().permission(); }
+}
