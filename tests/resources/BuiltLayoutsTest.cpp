@@ -1,8 +1,9 @@
-// The layout files of the build's resource folder: each loads with the runtime reader (those
-// that need classes the app registers at run time are skipped, with a note), every picture
-// and embedded file they name is in the folder, and the desktop app's test scene has the
-// pieces its scene code and scripts use and looks as drawn: sky, buttons, and a transparent
-// television screen that a video under the scene shows through.
+// The layout files of the build's resource folder: each loads with the runtime reader and the
+// system's own classes (clip layer, mask sprite, clip node, scroll view; a file that needs a
+// class only a scene registers is skipped, with a note), every picture and embedded file they
+// name is in the folder, and the desktop app's test scene has the pieces its scene code and
+// scripts use and looks as drawn: sky, buttons, and a transparent television screen that a
+// video under the scene shows through.
 #include "engine/image/Image.h"
 #include "engine/layout/LayoutBinary.h"
 #include "engine/layout/LayoutLoaderRegistry.h"
@@ -10,6 +11,7 @@
 #include "engine/layout/TimelineManager.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/SceneTest.h"
+#include "framework/LumoUtil.h"
 #include "tests/resources/BuiltResources.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +109,7 @@ TEST_F(BuiltLayoutsTest, EveryLayoutLoadsAndFindsTheFilesItNames) {
     ASSERT_NE(std::find(layouts.begin(), layouts.end(), kTestScene), layouts.end())
         << "no " << kTestScene << " under " << resourceFolder();
     UseBuiltResources resources;
+    LumoUtil::registerSystemLayoutLoaders();
     const engine::LayoutLoaderRegistry& registry = engine::LayoutLoaderRegistry::shared();
     std::vector<std::string> skipped;
     for (const std::string& layout : layouts) {
@@ -138,7 +141,8 @@ TEST_F(BuiltLayoutsTest, EveryLayoutLoadsAndFindsTheFilesItNames) {
         runFrames(1); // lets the autoreleased tree go
     }
     if (!skipped.empty()) {
-        std::printf("Not read here, their classes are the app's own: %s\n", join(skipped).c_str());
+        std::printf("Not read here, their classes are registered by scenes: %s\n",
+                    join(skipped).c_str());
         RecordProperty("skipped", join(skipped));
     }
 }
