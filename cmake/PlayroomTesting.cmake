@@ -10,6 +10,14 @@ function(playroom_add_test name)
     if(NOT T_LABEL)
         message(FATAL_ERROR "playroom_add_test(${name}) needs a LABEL")
     endif()
+    # Under the sanitizers: the GCC 12 runtime's __tls_get_addr interceptor can misread a
+    # dynamic TLS block of the GL driver as an old glibc header, and LeakSanitizer's tracer then
+    # crashes at exit after every test passed. Tests that set no ASAN_OPTIONS of their own get
+    # the interceptor switched off; leak checking stays on.
+    set(environment "${PLAYROOM_TEST_ENVIRONMENT}")
+    if(PLAYROOM_SANITIZE AND NOT environment MATCHES "ASAN_OPTIONS=")
+        list(APPEND environment "ASAN_OPTIONS=intercept_tls_get_addr=0")
+    endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} playroom_test_support GTest::gmock
                           GTest::gtest_main)
@@ -17,5 +25,5 @@ function(playroom_add_test name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${PLAYROOM_TEST_ENVIRONMENT}")
+        PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${environment}")
 endfunction()
