@@ -6,6 +6,7 @@
 #include "desktop/native/SdlWindowSurface.h"
 #include "desktop/native/VideoPlayer.h"
 #include "desktop/runtime/FirstApplication.h"
+#include "desktop/runtime/ObservedAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -104,7 +105,8 @@ SurfaceKind DesktopRuntime::createSurface(const SurfaceRequest& request) {
                                         [this] { m_events |= kEventQuit; }});
             m_surface = std::move(window);
             m_kind = SurfaceKind::Window;
-            engine::AudioEngine::getInstance().setBackend(std::make_unique<SdlMixerAudioBackend>());
+            engine::AudioEngine::getInstance().setBackend(
+                std::make_unique<ObservedAudioBackend>(std::make_unique<SdlMixerAudioBackend>()));
         } else {
             engine::logPrint(engine::LogPriority::Info, kTag,
                              "no window could be opened; running headless");
@@ -298,7 +300,10 @@ double DesktopRuntime::clockNow() const {
 
 std::vector<std::string> DesktopRuntime::playedSounds() const {
     std::vector<std::string> played;
-    if (auto* recording = engine::AudioEngine::getInstance().getRecordingBackend())
+    engine::AudioEngine& audio = engine::AudioEngine::getInstance();
+    if (auto* observed = dynamic_cast<ObservedAudioBackend*>(&audio.getBackend()))
+        return observed->playedEffects();
+    if (auto* recording = audio.getRecordingBackend())
         for (const engine::AudioCall& call : recording->calls())
             if (call.operation == "playEffect")
                 played.push_back(call.path);

@@ -92,7 +92,8 @@ public:
     int shotResult() const { return m_shotResult; }
 
     HostOverlay* overlay() { return m_overlay.get(); }
-    // The effects played, as the recording backend saw them (headless); empty otherwise.
+    // The paths of the effects played so far (the recording backend headless, the observed
+    // real one in a window).
     std::vector<std::string> playedSounds() const;
 
     // The host's video player (MoviePlayerProxy's backend).

@@ -144,6 +144,7 @@ bool DesktopTestScene::init() {
     m_status = engine::Label::create("Playroom desktop test scene", "DejaVuSans", 30);
     m_status->setAnchorPoint({0.5f, 1.0f});
     m_status->setPosition(win.width / 2, win.height - 24);
+    m_status->setColor({20, 50, 120});
     m_status->addTagStr("status");
     addChild(m_status, 10);
     return true;

@@ -63,16 +63,19 @@ protected:
         return std::system(command.c_str()) == 0 && fs::exists(out);
     }
 
-    std::string appCommand(const std::string& script) const {
-        return std::string(PLAYROOM_APP_LAUNCHER) + " --headless --size 1366x768" +
+    std::string appCommand(const std::string& script,
+                           const std::string& mode = "--headless") const {
+        return std::string(PLAYROOM_APP_LAUNCHER) + " " + mode + " --size 1366x768" +
                " --resources " + quoted(path("resources") + ":" + PLAYROOM_BUILT_RESOURCES) +
                " --data-dir " + quoted(path("data")) + " --script " + quoted(path(script)) +
                " --shots " + quoted(path("shots"));
     }
 
-    AppRun run(const std::string& script) const {
+    // `prefix` runs before the launcher (a virtual display for a window).
+    AppRun run(const std::string& script, const std::string& prefix = "",
+               const std::string& mode = "--headless") const {
         AppRun result;
-        FILE* pipe = popen((appCommand(script) + " 2>&1").c_str(), "r");
+        FILE* pipe = popen((prefix + appCommand(script, mode) + " 2>&1").c_str(), "r");
         if (!pipe)
             return result;
         char buffer[4096];
@@ -161,6 +164,35 @@ wait-node videoComplete 5000
     EXPECT_NEAR(a.r, b.r, 2);
     EXPECT_NEAR(a.g, b.g, 2);
     EXPECT_NEAR(a.b, b.b, 2);
+}
+
+TEST_F(DesktopAppTest, AWindowRunsTheSameScript) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no xvfb-run for a virtual display";
+    writeScript("window.txt", R"(wait-scene DesktopTestScene 2000
+tap-node onClickDialog
+expect-sound sound/main/main_sound_btn.wav
+shot dialog
+answer-dialog 1
+wait-node dialogAnswered 1000
+expect-no-dialog
+)");
+    const AppRun app = run("window.txt", "xvfb-run -a -s '-screen 0 1600x900x24' ", "--title e2e");
+    if (app.output.find("(window)") == std::string::npos)
+        GTEST_SKIP() << "the virtual display gave no GLES window: " << app.output;
+    ASSERT_EQ(app.status, 0) << app.output;
+    EXPECT_NE(app.output.find("dialog 7 answered with button 1"), std::string::npos);
+
+    // The host's dialog panel (white) is drawn over the dimmed scene in the window.
+    engine::Image shot;
+    ASSERT_TRUE(shot.initWithFile(path("shots/01-dialog.png")));
+    ASSERT_EQ(shot.width(), 1366);
+    const Pixel panel = pixelAt(shot, shot.width() / 2, shot.height() / 2 - 60);
+    EXPECT_GT(panel.r, 240);
+    EXPECT_GT(panel.g, 240);
+    EXPECT_GT(panel.b, 240);
+    const Pixel dimmed = pixelAt(shot, 20, 20);
+    EXPECT_LT(dimmed.r + dimmed.g + dimmed.b, 3 * 160) << "the backdrop dims the scene";
 }
 
 TEST_F(DesktopAppTest, TheFirstFailedStepEndsTheRunNamingIt) {

@@ -73,6 +73,18 @@ final class ScriptRunner {
         return Math.max(1, (int)Math.ceil(milliseconds / FRAME_MS - 1e-6));
     }
 
+    // Frames until `milliseconds` of engine time have passed (at least one frame): in virtual
+    // time exactly that many 1/60 s frames, in a window as long as it takes in real time.
+    private boolean elapse(float milliseconds) {
+        double start = PlayroomRenderer.nativeClockNow();
+        do {
+            if (!frames(1)) {
+                return false;
+            }
+        } while ((PlayroomRenderer.nativeClockNow() - start) * 1000.0 < milliseconds - 0.5);
+        return true;
+    }
+
     private boolean frames(int count) {
         for (int i = 0; i < count; ++i) {
             if (!m_loop.frame()) {
@@ -105,7 +117,7 @@ final class ScriptRunner {
             PlayroomRenderer.nativeBackKey();
             return frames(1);
         case "wait":
-            return frames(framesFor(step.number(0)));
+            return elapse(step.number(0));
         case "wait-scene":
             return waitFor(step.number(1), () -> a.get(0).equals(sceneClass()),
                            () -> "the scene is " + sceneClass() + ", not " + a.get(0));
@@ -173,23 +185,23 @@ final class ScriptRunner {
         String text();
     }
 
-    // Frames until the condition holds, at most `milliseconds` of (virtual) time.
+    // Frames until the condition holds, at most `milliseconds` of engine time.
     private boolean waitFor(float milliseconds, Condition condition, Why why) {
-        int limit = framesFor(milliseconds);
-        for (int i = 0; i <= limit; ++i) {
-            if (condition.holds()) {
-                return true;
+        double start = PlayroomRenderer.nativeClockNow();
+        while (!condition.holds()) {
+            if ((PlayroomRenderer.nativeClockNow() - start) * 1000.0 >= milliseconds - 0.5) {
+                return fail(why.text() + " after " + (int)milliseconds + " ms");
             }
-            if (i < limit && !frames(1)) {
+            if (!frames(1)) {
                 return false;
             }
         }
-        return fail(why.text() + " after " + (int)milliseconds + " ms");
+        return true;
     }
 
     private boolean press(float x, float y, float milliseconds) {
         PlayroomRenderer.nativeTouch(PlayroomRenderer.TOUCH_BEGAN, 0, x, y);
-        if (!frames(milliseconds > 0 ? framesFor(milliseconds) : 1)) {
+        if (!(milliseconds > 0 ? elapse(milliseconds) : frames(1))) {
             return false;
         }
         PlayroomRenderer.nativeTouch(PlayroomRenderer.TOUCH_ENDED, 0, x, y);
