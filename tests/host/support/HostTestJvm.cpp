@@ -404,6 +404,57 @@ bool answerDialog(int sequence, int button, const char* text) {
     return taken == JNI_TRUE;
 }
 
+std::optional<std::string> currentDialogText() {
+    LocalFrame frame;
+    jclass cls;
+    jmethodID method = harnessMethod(frame.env(), cls, "currentDialogText", "()Ljava/lang/String;");
+    auto text = static_cast<jstring>(frame.env()->CallStaticObjectMethod(cls, method));
+    if (cleared(frame.env()))
+        fail("DesktopHarness.currentDialogText");
+    if (!text)
+        return std::nullopt;
+    return hostdetail::readHostString(frame.env(), text);
+}
+
+bool pauseServerAfter(long long bytes) {
+    LocalFrame frame;
+    jclass cls;
+    jmethodID method = harnessMethod(frame.env(), cls, "pauseServerAfter", "(J)Z");
+    const jboolean done =
+        frame.env()->CallStaticBooleanMethod(cls, method, static_cast<jlong>(bytes));
+    if (cleared(frame.env()))
+        fail("DesktopHarness.pauseServerAfter");
+    return done == JNI_TRUE;
+}
+
+bool stopServer() {
+    LocalFrame frame;
+    jclass cls;
+    jmethodID method = harnessMethod(frame.env(), cls, "stopServer", "()Z");
+    const jboolean done = frame.env()->CallStaticBooleanMethod(cls, method);
+    if (cleared(frame.env()))
+        fail("DesktopHarness.stopServer");
+    return done == JNI_TRUE;
+}
+
+std::vector<std::string> serverRequests() {
+    LocalFrame frame;
+    JNIEnv* env = frame.env();
+    jclass cls;
+    jmethodID method = harnessMethod(env, cls, "serverRequests", "()[Ljava/lang/String;");
+    auto array = static_cast<jobjectArray>(env->CallStaticObjectMethod(cls, method));
+    if (cleared(env) || !array)
+        fail("DesktopHarness.serverRequests");
+    std::vector<std::string> result;
+    const jsize count = env->GetArrayLength(array);
+    for (jsize i = 0; i < count; ++i) {
+        auto text = static_cast<jstring>(env->GetObjectArrayElement(array, i));
+        result.push_back(hostdetail::readHostString(env, text));
+        env->DeleteLocalRef(text);
+    }
+    return result;
+}
+
 void advanceClock(double seconds) {
     LocalFrame frame;
     jclass cls;

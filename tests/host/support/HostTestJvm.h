@@ -69,9 +69,16 @@ namespace desktop {
 void install(const std::vector<std::string>& args); // command-line style settings
 int drain();                                        // callbacks run; how many
 int currentDialog();                                // oldest waiting dialog's sequence, or -1
+// The oldest waiting dialog as "title | message | button, button" (nullopt: none waits).
+std::optional<std::string> currentDialogText();
 bool answerDialog(int sequence, int button, const char* text);
 void advanceClock(double seconds);
-void close(); // no backend installed afterwards
+// The embedded content server: every response body stalls after `bytes` (-1: no stall); a stop
+// breaks the running transfers and refuses later connections. False without such a server.
+bool pauseServerAfter(long long bytes);
+bool stopServer();
+std::vector<std::string> serverRequests(); // "GET /path 200", oldest first
+void close();                              // no backend installed afterwards
 } // namespace desktop
 
 // One argument of a fired callback.

@@ -1,9 +1,11 @@
 package org.playroom.host.test;
 
+import java.util.List;
 import java.util.Optional;
 import org.playroom.host.Host;
 import org.playroom.host.desktop.DesktopBackend;
 import org.playroom.host.desktop.DesktopClock;
+import org.playroom.host.desktop.ContentServer;
 import org.playroom.host.desktop.DesktopSettings;
 import org.playroom.host.desktop.DialogQueue;
 import org.playroom.host.desktop.RenderThreadQueue;
@@ -38,6 +40,15 @@ public final class DesktopHarness {
         return dialog.map(DialogQueue.Dialog::sequence).orElse(-1);
     }
 
+    /** The oldest waiting dialog as "title | message | button, button", or null. */
+    public static synchronized String currentDialogText() {
+        Optional<DialogQueue.Dialog> dialog =
+            current != null ? current.dialogs().current() : Optional.empty();
+        return dialog
+            .map(d -> d.title() + " | " + d.message() + " | " + String.join(", ", d.buttons()))
+            .orElse(null);
+    }
+
     public static synchronized boolean answerDialog(int sequence, int button, String text) {
         return current != null && current.dialogs().answer(sequence, button, text);
     }
@@ -46,6 +57,44 @@ public final class DesktopHarness {
         if (clock != null) {
             clock.advance(seconds);
         }
+    }
+
+    /**
+     * Makes every response body of the embedded content server stall after that many bytes
+     * (-1: no stall); false when the backend has no embedded server.
+     */
+    public static synchronized boolean pauseServerAfter(long bytes) {
+        ContentServer server = current != null ? current.contentServer() : null;
+        if (server == null) {
+            return false;
+        }
+        server.pauseAfter(bytes);
+        return true;
+    }
+
+    /** Stops the embedded content server: running transfers break, new connections fail. */
+    public static synchronized boolean stopServer() {
+        ContentServer server = current != null ? current.contentServer() : null;
+        if (server == null) {
+            return false;
+        }
+        server.stop();
+        return true;
+    }
+
+    /** The requests the embedded server has answered, "GET /path 200", oldest first. */
+    public static synchronized String[] serverRequests() {
+        ContentServer server = current != null ? current.contentServer() : null;
+        if (server == null) {
+            return new String[0];
+        }
+        List<ContentServer.Request> requests = server.requests();
+        String[] lines = new String[requests.size()];
+        for (int i = 0; i < lines.length; ++i) {
+            ContentServer.Request r = requests.get(i);
+            lines[i] = r.method() + " " + r.path() + " " + r.status();
+        }
+        return lines;
     }
 
     /** Closes the backend and leaves the host without one. */
