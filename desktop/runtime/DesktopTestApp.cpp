@@ -164,8 +164,7 @@ void DesktopTestScene::buildInCode() {
 
 engine::MenuHandler DesktopTestScene::resolveMenuSelector(engine::Node* target, engine::Node* item,
                                                           const std::string& name) {
-    (void)target;
-    recordSelectorName(item, name);
+    (void)target, (void)item; // the reader keeps the name on the item
     if (name == "onClickDialog")
         return [this](engine::Ref*) { onClickDialog(); };
     if (name == "onClickVideo")

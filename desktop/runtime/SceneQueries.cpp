@@ -16,18 +16,6 @@ namespace desktop {
 
 namespace {
 
-constexpr const char* kSelectorObject = "#desktop.selector";
-
-// A selector name kept on its menu item as a named user object.
-class SelectorName : public engine::Ref {
-public:
-    explicit SelectorName(std::string name) : m_name(std::move(name)) {}
-    const std::string& name() const { return m_name; }
-
-private:
-    std::string m_name;
-};
-
 std::string className(const engine::Node& node) {
     const char* mangled = typeid(node).name();
     int status = 0;
@@ -56,8 +44,7 @@ bool splitName(const std::string& text, std::string& name, int& tag) {
 }
 
 bool matches(const engine::Node& node, const std::string& name) {
-    return node.hasTagStr(name) ||
-           (dynamic_cast<const engine::MenuItem*>(&node) && selectorNameOf(&node) == name);
+    return node.hasTagStr(name) || (!name.empty() && selectorNameOf(&node) == name);
 }
 
 // Children in drawing order (stable by z-order, as sortAllChildren orders them).
@@ -132,15 +119,13 @@ std::string runningSceneClass() {
 }
 
 void recordSelectorName(engine::Node* item, const std::string& selector) {
-    if (item)
-        item->setUserObject(kSelectorObject, engine::makeRef<SelectorName>(selector).get());
+    if (auto* menuItem = dynamic_cast<engine::MenuItem*>(item))
+        menuItem->setSelectorName(selector);
 }
 
 std::string selectorNameOf(const engine::Node* item) {
-    if (!item)
-        return {};
-    const auto* name = dynamic_cast<const SelectorName*>(item->getUserObject(kSelectorObject));
-    return name ? name->name() : std::string();
+    const auto* menuItem = dynamic_cast<const engine::MenuItem*>(item);
+    return menuItem ? menuItem->getSelectorName() : std::string();
 }
 
 engine::Node* findNode(const std::string& text) {

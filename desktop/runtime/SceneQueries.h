@@ -7,9 +7,8 @@
 //                         "NAME#K" picks among those the one whose integer tag is K
 //   visibleRect(node)     the part of the node's rectangle on screen, in design points
 //
-// Menu items keep no selector name of their own: whoever resolves a layout file's selectors
-// records it with recordSelectorName (the desktop test app's owner does; the engine's reader
-// hook can do it for every scene). Render thread only.
+// A menu item's selector name is the one its layout file gave it (the layout reader keeps it
+// on the item); items made in code get one with recordSelectorName. Render thread only.
 #pragma once
 
 #include "engine/base/Types.h"
@@ -27,8 +26,9 @@ std::string runningSceneClass();
 // The scene the script's queries look at: the running one, or the one a transition brings.
 engine::Scene* visibleScene();
 
+// Gives a menu item made in code a selector name (nothing for other nodes).
 void recordSelectorName(engine::Node* item, const std::string& selector);
-// The selector name recorded for a menu item; "" when none.
+// The selector name of a menu item; "" when none or not a menu item.
 std::string selectorNameOf(const engine::Node* item);
 
 engine::Node* findNode(const std::string& name);

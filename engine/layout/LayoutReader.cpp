@@ -218,6 +218,9 @@ Node* LayoutReader::buildNode(FileBuild& file, uint32_t index, Node* parent,
     file.nodes[index] = node;
     file.parentSizes[index] = parentSize;
 
+    if (selector != kNoString)
+        if (auto* item = dynamic_cast<MenuItem*>(node.get()))
+            item->setSelectorName(document.strings.c_str(selector));
     if (file.owner) {
         if (record.memberName != kNoString)
             file.owner->assignMemberVariable(file.root, document.strings.c_str(record.memberName),

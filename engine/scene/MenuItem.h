@@ -10,6 +10,7 @@
 #include "engine/scene/Node.h"
 
 #include <functional>
+#include <string>
 
 namespace engine {
 
@@ -36,11 +37,17 @@ public:
     // The item's rectangle in its parent's (the menu's) space.
     Rect rect() const { return boundingBox(); }
 
+    // The selector name a layout file gave the item ("" for none); the layout reader sets it,
+    // so tools (the desktop app's script) can find items by it.
+    void setSelectorName(const std::string& name) { m_selectorName = name; }
+    const std::string& getSelectorName() const { return m_selectorName; }
+
 protected:
     MenuItem() = default;
 
 private:
     MenuHandler m_handler;
+    std::string m_selectorName;
     bool m_selected = false;
     bool m_enabled = true;
 };
