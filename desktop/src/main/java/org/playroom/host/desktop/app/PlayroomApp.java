@@ -72,6 +72,13 @@ public final class PlayroomApp {
         // the engine tell the same time.
         DesktopClock.Settable clock = new DesktopClock.Settable();
         StartingBackend backend = StartingBackend.start(settings, queue, clock);
+        // A terminating signal ends the JVM without the loop's own close: the store is
+        // written out all the same.
+        Runtime.getRuntime().addShutdownHook(new Thread(() -> {
+            if (backend.isReady()) {
+                backend.get().properties().flush();
+            }
+        }, "property-flush"));
         Host.loadNativeLibrary();
         phase("native library");
 
