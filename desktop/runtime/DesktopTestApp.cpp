@@ -12,6 +12,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
+#include "host/ZelGameWebLog.h"
 
 #include <json/json.h>
 
@@ -194,6 +195,7 @@ void DesktopTestScene::report(const std::string& text, const char* tag) {
 void DesktopTestScene::onClickDialog() {
     ZelGameMsgBox::show(this, kDialogId, "Hello", "This dialog is drawn by the host.", "OK",
                         "Cancel", nullptr);
+    ZelGameWebLog::log("test_dialog", "scene", "DesktopTestScene", nullptr);
     const unsigned id = engine::AudioEngine::getInstance().playEffect(resolved(kSoundFile));
     report("dialog shown, sound " + std::to_string(id), nullptr);
 }

@@ -3,8 +3,9 @@
 //
 // The scene is read from the layout file "testscene/test_scene.ccbi" when the resource folder
 // has it, else built in code with the same two menu items. Its items' selectors:
-//   onClickDialog  shows a ZelGameMsgBox dialog ("Hello", two buttons) and plays
-//                  "sound/main/main_sound_btn.wav" through the audio engine;
+//   onClickDialog  shows a ZelGameMsgBox dialog ("Hello", two buttons), plays
+//                  "sound/main/main_sound_btn.wav" through the audio engine and sends the
+//                  analytics event "test_dialog";
 //   onClickVideo   plays "testscene/test_video.mp4" through MoviePlayerProxy (view mode 5).
 // A status label at the top (string tag "status") shows what happened last and collects the
 // string tags "dialogAnswered", "videoPrepared", "videoPlaying", "videoComplete" and

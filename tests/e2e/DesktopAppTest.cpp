@@ -122,6 +122,7 @@ tap-node onClickDialog
 answer-dialog 0
 wait-node dialogAnswered 500
 expect-sound sound/main/main_sound_btn.wav
+expect-event test_dialog
 expect-no-dialog
 tap-node onClickVideo
 wait-node videoPrepared 2000
@@ -209,6 +210,7 @@ TEST_F(DesktopAppTest, TheFirstFailedStepEndsTheRunNamingIt) {
                                           "DesktopTestScene"},
         {"wait-node videoComplete 100\n", "FAIL 1 wait-node videoComplete 100: no visible node"},
         {"expect-sound sound/main/main_sound_btn.wav\n", "FAIL 1 expect-sound"},
+        {"expect-event test_dialog\n", "FAIL 1 expect-event test_dialog: no event"},
         {"# the tag's K picks the integer tag\ntap-node onClickDialog#3\n",
          "FAIL 2 tap-node onClickDialog#3"},
     };
