@@ -25,5 +25,15 @@ function(playroom_add_test name)
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-        PROPERTIES LABELS ${T_LABEL} ENVIRONMENT "${environment}")
+        PROPERTIES LABELS ${T_LABEL})
+    # The environment is set by a script of our own that ctest runs after the discovered
+    # cases are defined: gtest_discover_tests would split a list of several variables.
+    if(environment)
+        set(environment_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+        file(WRITE "${environment_script}"
+             "if(NOT \"\${${name}_TESTS}\" STREQUAL \"\")\n"
+             "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\n"
+             "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_script}")
+    endif()
 endfunction()
