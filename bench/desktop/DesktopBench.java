@@ -32,13 +32,15 @@ import org.playroom.host.desktop.RenderThreadQueue;
  *       the test scene (the render loop's whole frame: drain, dialogs, engine step, present)
  *       while a 64 MB package is verified (MD5 streamed over and over on a worker thread, as the
  *       host verifies packages: never on the render thread) divided by the same figure with
- *       nothing else running (goal at most 1.1).</li>
+ *       nothing else running (goal at most 1.1). Idle and verifying blocks of 120 frames take
+ *       turns, so a change in the machine's load falls on both alike.</li>
  * </ul>
  */
 public final class DesktopBench {
     private static final int RUNS = 5;
-    private static final int FRAMES = 1200;
+    private static final int FRAMES = 1200; // of each kind, in BLOCKS blocks
     private static final int WARM_UP = 120;
+    private static final int BLOCKS = 10;
     private static final long PACKAGE_BYTES = 64L << 20;
 
     private DesktopBench() {}
@@ -110,12 +112,24 @@ public final class DesktopBench {
                 throw new IllegalStateException("no headless surface");
             }
             timeFrames(loop, WARM_UP);
-            long[] idle = timeFrames(loop, FRAMES);
-
+            // Idle and verifying blocks take turns, so a change in the machine's load falls on
+            // both figures alike.
             AtomicBoolean stop = new AtomicBoolean();
+            AtomicBoolean busy = new AtomicBoolean();
+            AtomicBoolean inPass = new AtomicBoolean();
             AtomicInteger verified = new AtomicInteger();
             Thread verifier = new Thread(() -> {
                 while (!stop.get()) {
+                    if (!busy.get()) {
+                        inPass.set(false);
+                        try {
+                            Thread.sleep(1); // idle blocks leave the core alone
+                        } catch (InterruptedException interrupted) {
+                            return;
+                        }
+                        continue;
+                    }
+                    inPass.set(true);
                     try {
                         Md5.digestFile(pack);
                         verified.incrementAndGet();
@@ -123,18 +137,35 @@ public final class DesktopBench {
                         throw new IllegalStateException(failure);
                     }
                 }
+                inPass.set(false);
             }, "package-verification");
             verifier.start();
-            long[] busy = timeFrames(loop, FRAMES);
+            long[] idle = new long[FRAMES];
+            long[] during = new long[FRAMES];
+            for (int block = 0; block < BLOCKS; ++block) {
+                busy.set(false);
+                while (inPass.get()) {
+                    Thread.sleep(1);
+                }
+                System.arraycopy(timeFrames(loop, FRAMES / BLOCKS), 0, idle,
+                                 block * (FRAMES / BLOCKS), FRAMES / BLOCKS);
+                busy.set(true);
+                while (!inPass.get()) {
+                    Thread.sleep(1);
+                }
+                System.arraycopy(timeFrames(loop, FRAMES / BLOCKS), 0, during,
+                                 block * (FRAMES / BLOCKS), FRAMES / BLOCKS);
+            }
             stop.set(true);
             verifier.join();
+            long[] busyTimes = during;
 
             double idleP99 = percentile(idle, 0.99) / 1e6;
-            double busyP99 = percentile(busy, 0.99) / 1e6;
+            double busyP99 = percentile(busyTimes, 0.99) / 1e6;
             System.out.printf("frames: p99 %.2f ms idle, %.2f ms while verifying (%d passes "
                                   + "over 64 MB), medians %.2f / %.2f ms%n",
                               idleP99, busyP99, verified.get(), median(idle) / 1e6,
-                              median(busy) / 1e6);
+                              median(busyTimes) / 1e6);
             System.out.printf("FIGURE desktop.frame_p99_during_md5_vs_idle %.3f%n",
                               busyP99 / idleP99);
         }
