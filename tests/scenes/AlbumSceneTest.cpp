@@ -287,6 +287,38 @@ TEST_F(AlbumSceneTest, GaugeFollowsTheProgressAndTheIndicatorOnlyProgressReports
     EXPECT_FALSE(next.downloadIndicator->isVisible());
 }
 
+TEST_F(AlbumSceneTest, MenuButtonsActAfterTheirEffectAndTheBannerLeadsToTheCamera) {
+    parseCatalogue(2, 1);
+    AlbumScene* scene = start();
+    ASSERT_TRUE(scene->getMenuButton("more"));
+    tap(centreOf(scene->getMenuButton("more")));
+    EXPECT_TRUE(callsStartingWith("ZelGameWebLog.sendLog(").empty());
+    runSeconds(0.5f);
+    EXPECT_THAT(scripted::calls(), Contains("ZelGameWebLog.sendLog(\"more_btn_click\")"));
+
+    engine::Node* camera = LumoUtil::findFirstChildByTag(scene->getBanner(), "camera", false);
+    ASSERT_TRUE(camera);
+    EXPECT_TRUE(camera->isVisible());
+    tap(centreOf(camera));
+    EXPECT_EQ(ZelGameProperty::getInt("main_menu_selected_id", -7), 0);
+    EXPECT_THAT(logged("AlbumScene"), Contains("The camera album is not built yet"));
+
+    // The back key with no popup open goes home, as the home button does.
+    engine::KeypadDispatcher::getInstance().dispatchBackKey();
+    runSeconds(0.4f);
+    EXPECT_TRUE(dynamic_cast<MainScene*>(director()->getRunningScene()));
+}
+
+TEST_F(AlbumSceneTest, HomeButtonGoesHomeAfterItsEffect) {
+    parseCatalogue(2, 1);
+    AlbumScene* scene = start();
+    tap(centreOf(scene->getMenuButton("home")));
+    runSeconds(0.4f);
+    EXPECT_EQ(director()->getRunningScene(), scene);
+    runSeconds(0.4f); // the effect's 0.45 s, then the 0.3 s cross-fade
+    EXPECT_TRUE(dynamic_cast<MainScene*>(director()->getRunningScene()));
+}
+
 struct NetworkCase {
     const char* name;
     int network;

@@ -2,6 +2,7 @@
 // each button leads, and the two-press exit through the back key.
 #include "scenes/MainScene.h"
 
+#include "app/AppShell.h"
 #include "engine/scene/Sprite.h"
 #include "host/ZelGameProperty.h"
 #include "tests/scenes/NavigationSceneTest.h"
@@ -114,6 +115,21 @@ TEST_F(MainSceneTest, WrongButtonIdIsLoggedAndIgnored) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Wrong ID!"), 2);
     EXPECT_EQ(ZelGameProperty::getInt("main_menu_selected_id", -7), -7);
     EXPECT_EQ(scene->getStarEffect(), nullptr);
+}
+
+TEST_F(MainSceneTest, PatcherEventsShowOnceAfterThePatchCompletes) {
+    AppShell app;
+    app.startPatch();
+    start(); // entering before completion asks for nothing
+    EXPECT_TRUE(callsStartingWith("ZelGamePatcher.showEvents").empty());
+    // Completion while the home scene runs: the application object tells it.
+    ASSERT_TRUE(
+        hosttest::fireVoid("org/playroom/host/ZelGamePatcher", "onPatchComplete", "()V", {}));
+    EXPECT_EQ(callsStartingWith("ZelGamePatcher.showEvents"), Calls{"ZelGamePatcher.showEvents()"});
+    start(); // a later home scene of the same patch run
+    EXPECT_EQ(callsStartingWith("ZelGamePatcher.showEvents").size(), 1u);
+    director()->end();
+    runFrames(1);
 }
 
 struct BackCase {
