@@ -63,7 +63,7 @@ T* findTagged(Node* root, const char* tag) {
 
 } // namespace
 
-bool AlbumScene::g_askMobileData = true;
+bool AlbumScene::askMobileData = true;
 
 namespace {
 AlbumScene::MoviePlayerFactory g_moviePlayerFactory = nullptr;
@@ -502,8 +502,8 @@ void AlbumScene::onPopupKidsLockResult(const std::string& key, bool success, boo
 
 void AlbumScene::onComeToForeground() {
     if (DataManager::shareInstance()->hasDownloadableItems())
-        startDownload(false, true, g_askMobileData);
-    g_askMobileData = false;
+        startDownload(false, true, askMobileData);
+    askMobileData = false;
 }
 
 void AlbumScene::onComeToBackground() {

@@ -68,7 +68,7 @@ public:
     static constexpr const char* kMenuEffect = "effect/menu_effect.ccbi";
 
     // True at start; false after the first automatic download check of the process.
-    static bool g_askMobileData;
+    static bool askMobileData;
 
     // Makes the video player for a play list and its start position (autoreleased), or
     // nullptr. The player lives in another library that links this one, so whoever links both

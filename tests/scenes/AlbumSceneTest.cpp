@@ -342,11 +342,11 @@ TEST_F(AlbumSceneTest, OpeningTheAlbumFollowsTheNetworkRules) {
         dm->setNotices(&notices);
         parseCatalogue(2, 1);
         scripted::answerInt("getNetworkState", c.network);
-        AlbumScene::g_askMobileData = c.firstTimeInProcess;
+        AlbumScene::askMobileData = c.firstTimeInProcess;
         scripted::clearCalls();
         start();
         EXPECT_EQ(dm->isDownloadingNow(), c.started);
-        EXPECT_FALSE(AlbumScene::g_askMobileData);
+        EXPECT_FALSE(AlbumScene::askMobileData);
         if (c.asked) {
             EXPECT_THAT(dialogs(), Contains(testing::HasSubstr("\"threeg_download_alert\"")));
         } else {

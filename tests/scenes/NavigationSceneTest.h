@@ -53,7 +53,7 @@ protected:
         DataManagerTestAccess::reset(*dm);
         dm->setNotices(&notices);
         LocalUtil::discardAllPopups();
-        AlbumScene::g_askMobileData = true;
+        AlbumScene::askMobileData = true;
         MainScene::g_exiting = false;
     }
     void TearDown() override {
