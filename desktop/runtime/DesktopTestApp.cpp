@@ -173,7 +173,24 @@ engine::MenuHandler DesktopTestScene::resolveMenuSelector(engine::Node* target, 
     return engine::MenuHandler();
 }
 
+void DesktopTestScene::onEnter() {
+    engine::Scene::onEnter();
+    HostClientProxy::sharedInstance()->addHostClientProxyHandler(this);
+    // Not in the first frame: the host's services may still be starting then.
+    scheduleOnce([](float) { HostClientProxy::sendMessageToHost("check_permission", ""); },
+                 "checkPermission", 0.5f);
+}
+
+void DesktopTestScene::onHostClientProxy_OnMessageFromHost(const char* name, const char* data) {
+    if (!name || std::string(name) != "check_permission")
+        return;
+    const std::string answer = data ? data : "";
+    report("permission check: " + answer,
+           answer == "SUCCESS_ALL" ? "permissionsGranted" : "permissionsDenied");
+}
+
 void DesktopTestScene::onExit() {
+    HostClientProxy::sharedInstance()->removeHostClientProxyHandler(this);
     if (m_playerStarted) {
         MoviePlayerProxy::endMoviePlayer();
         m_playerStarted = false;
@@ -230,6 +247,7 @@ void DesktopTestScene::onMoviePlayerPlayingInfo(bool playing, int position, int 
 void DesktopTestScene::onMoviePlayerComplete() {
     report("video complete after " + std::to_string(m_playingInfos) + " playing reports",
            "videoComplete");
+    HostClientProxy::sendMessageToHost("toast", "The video has ended");
 }
 
 void DesktopTestScene::onMoviePlayerError() {

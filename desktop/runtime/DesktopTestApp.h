@@ -7,11 +7,13 @@
 //                  "sound/main/main_sound_btn.wav" through the audio engine and sends the
 //                  analytics event "test_dialog";
 //   onClickVideo   plays "testscene/test_video.mp4" through MoviePlayerProxy (view mode 5).
-// A status label at the top (string tag "status") shows what happened last and collects the
-// string tags "dialogAnswered", "videoPrepared", "videoPlaying", "videoComplete" and
-// "videoError" as those reports arrive, so a script can wait for them; every report is also
-// logged under the tag "DesktopTestScene". The scene's empty areas are transparent: a video
-// plays under it.
+// Half a second after it starts, the scene asks the host's permission check
+// ("check_permission"); when its video ends it asks the host for the toast "The video has
+// ended". A status label at the top (string tag "status") shows what happened last and
+// collects the string tags "permissionsGranted" or "permissionsDenied", "dialogAnswered",
+// "videoPrepared", "videoPlaying", "videoComplete" and "videoError" as those reports arrive, so a
+// script can wait for them; every report is also logged under the tag "DesktopTestScene". The
+// scene's empty areas are transparent: a video plays under it.
 //
 // The application keeps the environment document's members (setEnvJson / getKey2Str, the
 // same operations the app's own application object has), fixes the design resolution
@@ -21,6 +23,7 @@
 #include "engine/app/Application.h"
 #include "engine/layout/LayoutOwner.h"
 #include "engine/scene/Scene.h"
+#include "host/HostClientProxy.h"
 #include "host/MoviePlayerProxy.h"
 #include "host/ZelGameMsgBox.h"
 
@@ -57,7 +60,8 @@ private:
 class DesktopTestScene : public engine::Scene,
                          public engine::LayoutOwner,
                          public MoviePlayerProxyHandler,
-                         public ZelGameMsgBoxHandler {
+                         public ZelGameMsgBoxHandler,
+                         public HostClientProxyHandler {
 public:
     static constexpr const char* kLayoutFile = "testscene/test_scene.ccbi";
     static constexpr const char* kSoundFile = "sound/main/main_sound_btn.wav";
@@ -66,6 +70,7 @@ public:
 
     static DesktopTestScene* create();
     bool init() override;
+    void onEnter() override;
     void onExit() override;
 
     void onClickDialog();
@@ -80,6 +85,7 @@ public:
     void onMoviePlayerError() override;
     void onScreenShotReceived(const unsigned char* bytes, int length) override;
     void onZelGameMsgBoxResult(int dialogId, int button) override;
+    void onHostClientProxy_OnMessageFromHost(const char* name, const char* data) override;
 
 private:
     DesktopTestScene() = default;

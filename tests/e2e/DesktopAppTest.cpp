@@ -117,6 +117,7 @@ TEST_F(DesktopAppTest, DialogSoundAndVideoUnderTheScene) {
     ASSERT_TRUE(makeVideo()) << "ffmpeg could not make the test video";
     writeScript("tour.txt", R"(# the test scene's two buttons
 wait-scene DesktopTestScene 2000
+wait-node permissionsGranted 2000
 shot before
 tap-node onClickDialog
 answer-dialog 0
@@ -129,10 +130,13 @@ wait-node videoPrepared 2000
 wait 500
 shot video
 wait-node videoComplete 5000
+wait 100
+expect-toast The video has ended
 )");
     const AppRun app = run("tour.txt");
     ASSERT_EQ(app.status, 0) << app.output;
     EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
+    EXPECT_NE(app.output.find("permission check: SUCCESS_ALL"), std::string::npos);
     EXPECT_NE(app.output.find("dialog 7 answered with button 0"), std::string::npos);
     EXPECT_NE(app.output.find("video prepared yes 0/1500 ms"), std::string::npos) << app.output;
 
@@ -221,6 +225,13 @@ TEST_F(DesktopAppTest, TheFirstFailedStepEndsTheRunNamingIt) {
         EXPECT_NE(app.output.find(c.failure), std::string::npos) << c.script << app.output;
         EXPECT_EQ(app.output.find("log never"), std::string::npos);
     }
+}
+
+TEST_F(DesktopAppTest, ThePermissionCheckFollowsTheDenySetting) {
+    writeScript("deny.txt", "wait-node permissionsDenied 2000\n");
+    const AppRun app = run("deny.txt", "", "--headless --deny camera");
+    EXPECT_EQ(app.status, 0) << app.output;
+    EXPECT_NE(app.output.find("permission check: DENIED:camera"), std::string::npos) << app.output;
 }
 
 TEST_F(DesktopAppTest, AScriptThatDoesNotParseRunsNothing) {
