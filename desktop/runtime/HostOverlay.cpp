@@ -168,8 +168,13 @@ void HostOverlay::updateToast() {
             engine::Director* director = engine::Director::getInstance();
             const engine::Vec2 origin = director->getVisibleOrigin();
             const engine::Size visible = director->getVisibleSize();
-            engine::Label* label =
-                text(m_toasts.front().text, kFont, 26, visible.width * 0.6f, {255, 255, 255});
+            // As wide as its text, wrapped beyond 60% of the screen.
+            const float widest = visible.width * 0.6f;
+            engine::Label* label = engine::Label::create(m_toasts.front().text, kFont, 26);
+            if (label->getContentSize().width > widest)
+                label = text(m_toasts.front().text, kFont, 26, widest, {255, 255, 255});
+            label->setColor({255, 255, 255});
+            label->setAnchorPoint({0.5f, 0.5f});
             const engine::Size size = label->getContentSize();
             const float width = size.width + 2 * kPadding, height = size.height + kPadding;
             const float x = origin.x + (visible.width - width) / 2, y = origin.y + 60;
