@@ -1,0 +1,150 @@
+#include "app/AppShell.h"
+
+#include "app/AppScenes.h"
+#include "data/DataManager.h"
+#include "engine/base/Log.h"
+#include "engine/layout/LayoutLoaderRegistry.h"
+#include "engine/platform/AudioEngine.h"
+#include "engine/platform/FileUtils.h"
+#include "engine/platform/NotificationCenter.h"
+#include "engine/scene/Director.h"
+#include "framework/LumoLocalizedString.h"
+#include "framework/LumoSoundManager.h"
+#include "framework/LumoUtil.h"
+#include "host/ZelGameUtils.h"
+#include "scenes/ToastNotices.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <cassert>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr const char* kTag = "AppShell";
+
+// The text an environment member is kept as.
+std::string memberText(const Json::Value& value) {
+    if (value.isString())
+        return value.asString();
+    if (value.isNull())
+        return "";
+    if (value.isBool())
+        return value.asBool() ? "true" : "false";
+    Json::StreamWriterBuilder writer;
+    writer["indentation"] = "";
+    return Json::writeString(writer, value);
+}
+
+} // namespace
+
+AppShell::AppShell()
+    : m_firstScene(createFirstScene), m_patchCompleteListener(tellSceneOfPatchComplete) {
+    assert(!s_instance && "only one AppShell may exist");
+    s_instance = this;
+}
+
+AppShell::~AppShell() {
+    if (ZelGamePatcher::sharedInstance()->getHandlerImpl() == this)
+        ZelGamePatcher::sharedInstance()->setHandlerImpl(nullptr);
+    engine::AudioEngine::getInstance().end();
+    engine::LayoutLoaderRegistry::purgeShared();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+bool AppShell::applicationDidFinishLaunching() {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+    // The director owns the one view; its frame size came from the native-init entry.
+    engine::Director* director = engine::Director::getInstance();
+    engine::GLView* view = director->getOpenGLView();
+    view->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+                                  engine::ResolutionPolicy::FixedHeight);
+    director->setAnimationInterval(1.0 / 60.0);
+    director->setProjection2D();
+
+    g_IsHighResolution = view->getFrameSize().width >= kHighResolutionWidth;
+    const std::string lang = LumoUtil::getCurrentLanguageCode();
+    std::vector<engine::SearchResolution> order;
+    if (g_IsHighResolution)
+        order.push_back({"res-" + lang + "-ipadhd", 2.0f});
+    order.push_back({"res-" + lang, 1.0f});
+    if (g_IsHighResolution)
+        order.push_back({"res-ipadhd", 2.0f});
+    engine::FileUtils::getInstance().setSearchResolutions(order);
+
+    LumoLocalizedString::sharedInstance()->loadXml("strings/strings.xml", lang);
+    DataManager::shareInstance()->setNotices(toastNotices());
+
+    engine::Scene* first = m_firstScene ? m_firstScene() : nullptr;
+    ENGINE_FAIL_IF(!first, false, "AppShell: the first scene could not be made");
+    director->runWithScene(first);
+    return true;
+}
+
+void AppShell::applicationDidEnterBackground() {
+    engine::Director::getInstance()->stopAnimation();
+    LumoSoundManager::pauseBackgroundMusic();
+    m_lastBackgroundTime = ZelGameUtils::timeFrom1970();
+    engine::NotificationCenter::getInstance().postNotification("come_to_background");
+}
+
+void AppShell::applicationWillEnterForeground() {
+    engine::Director::getInstance()->startAnimation();
+    LumoSoundManager::resumeBackgroundMusic();
+    const double now = ZelGameUtils::timeFrom1970();
+    if (now - m_lastBackgroundTime > kPatchAgainAfter)
+        startPatch();
+    m_lastBackgroundTime = now;
+    engine::NotificationCenter::getInstance().postNotification("come_to_foreground");
+}
+
+void AppShell::setKey2Str(const std::string& key, const std::string& value) {
+    m_environment[key] = value;
+}
+
+const char* AppShell::getKey2Str(const std::string& key, const char* fallback) const {
+    const auto found = m_environment.find(key);
+    return found == m_environment.end() ? fallback : found->second.c_str();
+}
+
+void AppShell::setEnvJson(const char* json) {
+    const std::string text = json ? json : "";
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value document;
+    std::string errors;
+    if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors) ||
+        !document.isObject()) {
+        engine::logPrint(engine::LogPriority::Debug, kTag,
+                         "the environment document is not a JSON object; nothing stored");
+        return;
+    }
+    for (const std::string& name : document.getMemberNames())
+        setKey2Str(name, memberText(document[name]));
+}
+
+void AppShell::startPatch() {
+    m_patcherEventShown = false;
+    ZelGamePatcher::sharedInstance()->setHandlerImpl(this);
+    ZelGamePatcher::initPatcher(getKey2Str("cmsid", nullptr), getKey2Str("marketid", ""));
+}
+
+const char* AppShell::onZelPatcherCheckToBeUpdatedFile(const char* config) {
+    if (!config) {
+        m_updatedFiles = "[]";
+        return m_updatedFiles.c_str();
+    }
+    return DataManager::shareInstance()->parseDataToBeUpdatedFile(config);
+}
+
+void AppShell::onZelPatcherPatchComplete() {
+    m_patchComplete = true;
+    DataManager::shareInstance()->parseData(ZelGamePatcher::getListConfig());
+    if (m_patchCompleteListener)
+        m_patchCompleteListener(engine::Director::getInstance()->getRunningScene());
+}
