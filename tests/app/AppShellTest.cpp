@@ -4,7 +4,9 @@
 #include "app/AppShell.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/NotificationCenter.h"
+#include "framework/LumoLocalizedString.h"
 #include "framework/LumoUtil.h"
+#include "scenes/MainScene.h"
 #include "tests/scenes/SceneHelpersFixture.h"
 
 #include <gtest/gtest.h>
@@ -124,6 +126,48 @@ TEST_F(AppShellTest, LaunchFixesTheDesignAndTheSearchOrderByWidthAndLanguage) {
         runFrames(1);
         EXPECT_EQ(director()->getRunningScene(), m_first);
     }
+}
+
+TEST_F(AppShellTest, LaunchReadsTheStringsThroughTheNewSearchOrder) {
+    const auto strings = [](const std::string& value) {
+        return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n"
+               "  <string name=\"review_dlg_rate\">" +
+               value + "</string>\n</resources>\n";
+    };
+    m_resources.write("strings/strings.xml", strings("Rate"));
+    m_resources.write("strings/strings-ko.xml", strings("root ko"));
+    m_resources.write("res-ko/strings/strings-ko.xml", strings("res-ko"));
+    m_resources.write("res-ko-ipadhd/strings/strings-ko.xml", strings("res-ko-ipadhd"));
+    LumoUtil::setCurrentLanguageCode("ko");
+    director()->getOpenGLView()->setFrameSize(1024, 768);
+    ASSERT_TRUE(m_app->run());
+    EXPECT_STREQ(LumoLocalizedString::sharedInstance()->getString("review_dlg_rate"), "res-ko")
+        << "a normal-resolution device sees the language folder, not the double-resolution one";
+}
+
+TEST_F(AppShellTest, OnlyARunningHomeSceneIsToldOfACompletedPatch) {
+    ZelGamePatcher* patcher = ZelGamePatcher::sharedInstance();
+    answerString("getListConfig", "{\"album_list\": []}");
+    m_app = nullptr;
+    m_app = std::make_unique<AppShell>(); // the default first scene and listener
+    m_app->startPatch();
+
+    run(scene_test::RecordingScene::create()); // any other scene: not told
+    clearCalls();
+    patcher->onZelPatcherPatchComplete();
+    EXPECT_TRUE(m_app->isPatchComplete());
+    EXPECT_EQ(calls("ZelGamePatcher.getListConfig"), (Calls{"ZelGamePatcher.getListConfig()"}));
+    EXPECT_TRUE(calls("ZelGamePatcher.showEvents").empty());
+
+    director()->reset();
+    MainScene* home = MainScene::create();
+    ASSERT_NE(home, nullptr);
+    run(home);
+    m_app->startPatch(); // the events may be shown again after this run
+    clearCalls();
+    patcher->onZelPatcherPatchComplete();
+    EXPECT_EQ(calls("ZelGamePatcher.showEvents"), (Calls{"ZelGamePatcher.showEvents()"}))
+        << "the home scene asks for the patcher's events";
 }
 
 TEST_F(AppShellTest, LaunchFailsWithoutAFirstScene) {
