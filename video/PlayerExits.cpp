@@ -6,6 +6,7 @@
 #include "framework/LumoScene.h"
 #include "framework/LumoTransitionCrossFade.h"
 #include "host/HostClientProxy.h"
+#include "video/MoviePlayerScene.h"
 
 namespace video {
 namespace {
@@ -48,6 +49,10 @@ bool returnToAlbum(float seconds) {
     }
     replaceScene(album);
     return true;
+}
+
+engine::Scene* createAlbumPlayer(const std::vector<int>& ids, int start) {
+    return MoviePlayerScene::create(true, ids, start);
 }
 
 void showToast(const std::string& text, float seconds) {

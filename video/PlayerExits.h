@@ -2,12 +2,14 @@
 //
 // The album scene is made by the navigation scenes, which themselves open the player, so the
 // player is told how to make one instead of knowing the album's type: whoever links both
-// registers the factory once at start (setAlbumSceneFactory). Without a factory, returning
+// registers the factory once at start (setAlbumSceneFactory, and createAlbumPlayer as the
+// album's player factory). Without a factory, returning
 // is logged and the player stays. Toasts go to the host as the message "toast" (the host
 // decides where and how long they show). Render thread only.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Scene;
@@ -25,6 +27,10 @@ SceneFactory getAlbumSceneFactory();
 // outgoing scene's touch and key input are switched off first. False (logged) when no album
 // scene could be made.
 bool returnToAlbum(float seconds);
+
+// A new album-mode player over `ids` from `start` (autoreleased), or nullptr: what the album
+// scene is given to open the player with.
+engine::Scene* createAlbumPlayer(const std::vector<int>& ids, int start);
 
 // A short notice; `seconds` is the length the caller asks for.
 void showToast(const std::string& text, float seconds);

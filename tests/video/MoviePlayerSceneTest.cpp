@@ -2,6 +2,7 @@
 // notices, the seek bar, the reports of the player, the viewing events and the way back.
 #include "tests/video/MoviePlayerTestFixture.h"
 
+#include "engine/image/Image.h"
 #include "engine/scene/Layer.h"
 
 #include <gmock/gmock.h>
@@ -33,6 +34,16 @@ TEST_F(MoviePlayerSceneTest, PlayListFromTheCatalogueWithTheIntroForOtherIds) {
     ASSERT_EQ(plain->getPlayList().size(), 1u);
     EXPECT_EQ(plain->getPlayList()[0].path, "intro_cover/intro_ipad.mp4");
     EXPECT_EQ(plain->getPlayList()[0].albumId, 0);
+}
+
+TEST_F(MoviePlayerSceneTest, AlbumPlayerFactoryMakesAnAlbumModePlayer) {
+    parseCatalogue();
+    auto* scene = dynamic_cast<MoviePlayerScene*>(video::createAlbumPlayer({102, 103}, 1));
+    ASSERT_TRUE(scene);
+    EXPECT_TRUE(scene->isAlbumMode());
+    EXPECT_EQ(scene->getPlayIndex(), 1);
+    ASSERT_EQ(scene->getPlayList().size(), 2u);
+    EXPECT_EQ(scene->getPlayList()[1].path, "/pkg/103.zip");
 }
 
 TEST_F(MoviePlayerSceneTest, EntryOpensThePlayerAndLoadsThePackageOrThePlainFile) {
@@ -313,16 +324,34 @@ TEST_F(MoviePlayerSceneTest, StillPictureFillsTheLayerUntilTheVideoMoves) {
     parseCatalogue();
     MoviePlayerScene* scene = start();
     engine::Layer* still = scene->getStillLayer();
-    // A 2 x 1 PNG made by the image codec's own writer is not at hand: a broken one and an
-    // empty one leave the layer empty, and the real JPEG of the sample content is covered by
-    // the end-to-end run.
-    const std::vector<unsigned char> broken = {0xFF, 0xD8, 0xFF, 0x00, 0x01};
-    ASSERT_TRUE(hosttest::fireVoid(kPlayer, "nativeNotifyOnScreenShotReceived", "([B)V",
-                                   {hosttest::CallbackArg::byteArray(broken)}));
+    auto send = [](const std::vector<unsigned char>& bytes) {
+        ASSERT_TRUE(hosttest::fireVoid(kPlayer, "nativeNotifyOnScreenShotReceived", "([B)V",
+                                       {hosttest::CallbackArg::byteArray(bytes)}));
+    };
+    engine::Image picture;
+    ASSERT_TRUE(picture.initWithPixels(4, 2, false, std::vector<uint8_t>(4 * 2 * 3, 200)));
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(picture.encodePng(png));
+
+    send(std::vector<unsigned char>(png.begin(), png.end()));
+    ASSERT_EQ(still->getChildrenCount(), 1u);
+    EXPECT_TRUE(still->isVisible());
+    engine::Node* shown = still->getChildren().at(0);
+    EXPECT_FLOAT_EQ(shown->getScaleX(), still->getContentSize().width / 4.0f);
+    EXPECT_FLOAT_EQ(shown->getScaleY(), still->getContentSize().height / 2.0f);
+    EXPECT_EQ(shown->getPosition(),
+              Vec2(still->getContentSize().width / 2, still->getContentSize().height / 2));
+    playing(true, 0, 1000); // not moving yet: the still stays
+    EXPECT_EQ(still->getChildrenCount(), 1u);
+    playing(true, 40, 1000);
     EXPECT_EQ(still->getChildrenCount(), 0u);
-    ASSERT_TRUE(
-        hosttest::fireVoid(kPlayer, "nativeNotifyOnScreenShotReceived", "([B)V",
-                           {hosttest::CallbackArg::byteArray(std::vector<unsigned char>{})}));
+
+    // Data that does not decode, and no data at all, leave the layer empty.
+    send(std::vector<unsigned char>(png.begin(), png.end()));
+    send({0xFF, 0xD8, 0xFF, 0x00, 0x01});
+    EXPECT_EQ(still->getChildrenCount(), 0u);
+    send(std::vector<unsigned char>(png.begin(), png.end()));
+    send({});
     EXPECT_EQ(still->getChildrenCount(), 0u);
 }
 
