@@ -3,6 +3,7 @@
 // once-per-process question on mobile data.
 #include "scenes/AlbumScene.h"
 
+#include "engine/platform/NotificationCenter.h"
 #include "host/ZelGameProperty.h"
 #include "host/ZelGameUtils.h"
 #include "tests/scenes/NavigationSceneTest.h"
@@ -317,6 +318,27 @@ TEST_F(AlbumSceneTest, HomeButtonGoesHomeAfterItsEffect) {
     EXPECT_EQ(director()->getRunningScene(), scene);
     runSeconds(0.4f); // the effect's 0.45 s, then the 0.3 s cross-fade
     EXPECT_TRUE(dynamic_cast<MainScene*>(director()->getRunningScene()));
+}
+
+TEST_F(AlbumSceneTest, BackgroundStopsTheQueueAndTheForegroundStartsItAgainOnWifi) {
+    scripted::answerInt("getNetworkState", ZelGameUtils::NetworkWifi);
+    parseCatalogue(2, 1);
+    AlbumScene* scene = start();
+    ASSERT_TRUE(dm->isDownloadingNow());
+    notices.toasts.clear();
+    engine::NotificationCenter::getInstance().postNotification("come_to_background");
+    EXPECT_FALSE(dm->isDownloadingNow());
+    EXPECT_EQ(notices.toasts, Calls{"<download_data_hold> 2.0"});
+    engine::NotificationCenter::getInstance().postNotification("come_to_foreground");
+    EXPECT_TRUE(dm->isDownloadingNow());
+
+    // Leaving the album stops its downloads; later reports reach no album.
+    scene->onClickHomeBtn();
+    runSeconds(0.4f);
+    EXPECT_FALSE(dm->isDownloadingNow());
+    hostReports(201, 50, 100, 1);
+    engine::NotificationCenter::getInstance().postNotification("come_to_foreground");
+    EXPECT_FALSE(dm->isDownloadingNow());
 }
 
 struct NetworkCase {
