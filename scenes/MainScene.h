@@ -61,6 +61,8 @@ public:
     engine::Node* getTopHolder() const { return m_topHolder.get(); }
     double getLastBackPress() const { return m_lastBackPress; }
     float getHorizontalScale() const { return m_scaleX; }
+    // Window height / 768; placement uses the horizontal scale only.
+    float getVerticalScale() const { return m_scaleY; }
     const OtherAppPromotion& getPromotion() const { return m_promotion; }
 
     // --- scene hooks ---------------------------------------------------------------------
