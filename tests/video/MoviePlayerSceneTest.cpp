@@ -169,6 +169,7 @@ TEST_F(MoviePlayerSceneTest, ButtonsPlayPauseAndStepWithNoticesAtTheEnds) {
 
     item(scene->getTopControls(), "btnPrev")->activate(); // at the first video
     EXPECT_EQ(scene->getPlayIndex(), 0);
+    EXPECT_THAT(viewingEvents(), IsEmpty()); // the viewing goes on
     EXPECT_THAT(scripted::calls(),
                 Contains("HostClientProxy.onMessageFromClient(\"toast\", \"First song\")"));
     item(scene->getTopControls(), "btnNext")->activate();
@@ -181,8 +182,27 @@ TEST_F(MoviePlayerSceneTest, ButtonsPlayPauseAndStepWithNoticesAtTheEnds) {
               Calls{"HostClientProxy.onMessageFromClient(\"toast\", \"Last song\")"});
     EXPECT_TRUE(m_log.contains("toast Last song (1.0 s)"));
     EXPECT_THAT(callsStartingWith("MoviePlayerProxy.load"), IsEmpty());
+    EXPECT_THAT(viewingEvents(), IsEmpty());
     // The auto-hide starts again from each click.
     runSeconds(2.9f);
+    EXPECT_TRUE(scene->areControlsShown());
+}
+
+TEST_F(MoviePlayerSceneTest, TapTogglesTheControlsOnceAndADragAcrossTheScreenLeavesThem) {
+    parseCatalogue();
+    MoviePlayerScene* scene = start();
+    ASSERT_TRUE(scene->areControlsShown());
+    tapScreen();
+    EXPECT_FALSE(scene->areControlsShown());
+    tapScreen();
+    EXPECT_TRUE(scene->areControlsShown());
+    // A finger dragged over the screen and lifted far away is no tap: no flicker, no toggle.
+    touchBegin(3, designToView(Vec2(300, 400)));
+    for (int step = 1; step <= 5; ++step) {
+        touchMove(3, designToView(Vec2(300.0f + 60.0f * step, 400)));
+        EXPECT_TRUE(scene->areControlsShown()) << step;
+    }
+    touchEnd(3, designToView(Vec2(600, 400)));
     EXPECT_TRUE(scene->areControlsShown());
 }
 
