@@ -310,6 +310,19 @@ TEST_F(AlbumSceneTest, MenuButtonsActAfterTheirEffectAndTheBannerLeadsToTheCamer
     EXPECT_TRUE(dynamic_cast<MainScene*>(director()->getRunningScene()));
 }
 
+TEST_F(AlbumSceneTest, BackKeyClosesAnOpenPopupBeforeItGoesHome) {
+    parseCatalogue(2, 1);
+    AlbumScene* scene = start();
+    LocalUtil::showPopup(scene, engine::Node::create(), true);
+    engine::KeypadDispatcher::getInstance().dispatchBackKey();
+    EXPECT_FALSE(LocalUtil::isShowingPopup());
+    runSeconds(0.4f);
+    EXPECT_EQ(director()->getRunningScene(), scene);
+    engine::KeypadDispatcher::getInstance().dispatchBackKey();
+    runSeconds(0.4f);
+    EXPECT_TRUE(dynamic_cast<MainScene*>(director()->getRunningScene()));
+}
+
 TEST_F(AlbumSceneTest, HomeButtonGoesHomeAfterItsEffect) {
     parseCatalogue(2, 1);
     AlbumScene* scene = start();

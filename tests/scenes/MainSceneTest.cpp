@@ -132,6 +132,26 @@ TEST_F(MainSceneTest, PatcherEventsShowOnceAfterThePatchCompletes) {
     runFrames(1);
 }
 
+TEST_F(MainSceneTest, TheTopStripsPromotionButtonOpensTheStorePageOfAnAppNotInstalled) {
+    LayoutFile top(1024, 150);
+    top.node(0, 20, 20, 112, 112, "@onClick(kovojump)");
+    top.writeTo(m_resources, "main/main_top.ccbi");
+    scripted::answerBool("isInstalled", false);
+    MainScene* scene = start();
+    ASSERT_TRUE(scene->getTopHolder());
+    // The strip is pinned to the top edge: its button's middle is 150 - 76 points below it.
+    tap(Vec2(20 + 56, 768 - 150 + 76));
+    EXPECT_EQ(callsStartingWith("ZelGameAppLaunch.installApp(").size(), 1u);
+    EXPECT_TRUE(callsStartingWith("ZelGameAppLaunch.runApp(").empty());
+    EXPECT_EQ(scene->getPromotion().getPromotionName(), "kovojumpbtn");
+
+    scripted::clearCalls();
+    scene->resolveMenuSelector(nullptr, nullptr, "onClickMoreappsBtn")(nullptr);
+    EXPECT_TRUE(loggedLine("MainScene", "Click More Apps!"));
+    EXPECT_EQ(callsStartingWith("ZelGameAppLaunch.installApp(").size(), 1u);
+    EXPECT_FALSE(scene->resolveMenuSelector(nullptr, nullptr, "onSomethingElse"));
+}
+
 struct BackCase {
     double gap;
     bool exits;
