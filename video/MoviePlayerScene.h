@@ -9,10 +9,19 @@
 //    they hide 3 s after being shown or used.
 //  - Child lock: holding the lock button more than 3 s, while 3, 2, 1 count down in the middle
 //    of the screen, locks (or unlocks) every button, the back key's departure and the seek
-//    thumb. Taps on the screen still show and hide the controls.
-//  - One "movie_play_info" analytics event per video, with how the viewing ended.
+//    thumb. Taps on the screen still show and hide the controls. A press that the system
+//    cancels ends the countdown (no lock changes without a finger on the button).
+//  - A tap on the screen toggles the controls once (on its click); other touches of the
+//    screen only end a lock countdown, so a finger dragged across it does not flicker them.
+//  - One "movie_play_info" analytics event per video, with how the viewing ended (home,
+//    backbtn, prev, next, normal, error). Previous at the first video and next at the last
+//    only show a notice: the viewing goes on and is reported when it really ends. Nothing is
+//    reported when nothing was loaded (an empty list, a start index outside it).
 //  - Leaving (home button, back key, end of the list) always goes to a new album scene
-//    (PlayerExits.h) and adds 1 to the property "play_movie_count".
+//    (PlayerExits.h) and adds 1 to the property "play_movie_count", once: reports that
+//    arrive during the transition out change nothing.
+//  - A still picture from the player covers the screen's video area until a playing report
+//    past position 0 (the video moves) removes it.
 //
 // The scene is the player's handler while it is on stage. Render thread only, including the
 // player's reports.
