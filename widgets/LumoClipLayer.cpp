@@ -1,11 +1,11 @@
 #include "widgets/LumoClipLayer.h"
 
+#include "engine/base/Create.h"
 #include "engine/renderer/Renderer.h"
 #include "widgets/LumoStencil.h"
-#include "widgets/detail/Create.h"
 
 using engine::Color4B;
-using widgets_detail::finishCreate;
+using engine::finishCreate;
 
 LumoClipLayer* LumoClipLayer::create() {
     auto* layer = new LumoClipLayer();

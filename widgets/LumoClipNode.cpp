@@ -1,10 +1,10 @@
 #include "widgets/LumoClipNode.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/RefPtr.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/ShaderCache.h"
 #include "widgets/LumoStencil.h"
-#include "widgets/detail/Create.h"
 #include "widgets/detail/MaskShaders.h"
 
 #include <vector>
@@ -14,7 +14,7 @@ using engine::RefPtr;
 
 LumoClipNode* LumoClipNode::create() {
     auto* node = new LumoClipNode();
-    return widgets_detail::finishCreate(node, node->init());
+    return engine::finishCreate(node, node->init());
 }
 
 void LumoClipNode::visit() {

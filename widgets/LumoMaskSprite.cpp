@@ -1,17 +1,17 @@
 #include "widgets/LumoMaskSprite.h"
 
+#include "engine/base/Create.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/renderer/ShaderCache.h"
 #include "engine/scene/Director.h"
 #include "widgets/LumoStencil.h"
-#include "widgets/detail/Create.h"
 #include "widgets/detail/MaskShaders.h"
 
+using engine::finishCreate;
 using engine::Node;
 using engine::RefPtr;
 using engine::Renderer;
 using engine::RenderTexture;
-using widgets_detail::finishCreate;
 
 // --- the pool --------------------------------------------------------------------------------
 

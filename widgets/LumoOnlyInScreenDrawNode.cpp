@@ -1,7 +1,7 @@
 #include "widgets/LumoOnlyInScreenDrawNode.h"
 
+#include "engine/base/Create.h"
 #include "engine/scene/Director.h"
-#include "widgets/detail/Create.h"
 
 using engine::Node;
 using engine::Rect;
@@ -9,7 +9,7 @@ using engine::Vec2;
 
 LumoOnlyInScreenDrawNode* LumoOnlyInScreenDrawNode::create() {
     auto* node = new LumoOnlyInScreenDrawNode();
-    return widgets_detail::finishCreate(node, node->init());
+    return engine::finishCreate(node, node->init());
 }
 
 Rect LumoOnlyInScreenDrawNode::getViewRect() const {

@@ -1,11 +1,11 @@
 #include "widgets/LumoScrollView.h"
 
 #include "engine/actions/Actions.h"
+#include "engine/base/Create.h"
 #include "engine/platform/Device.h"
 #include "engine/renderer/Renderer.h"
 #include "engine/scene/Director.h"
 #include "framework/LumoUtil.h"
-#include "widgets/detail/Create.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,19 +52,19 @@ Vec2 withCoordinate(Vec2 v, int axis, float value) {
 
 LumoScrollView* LumoScrollView::create() {
     auto* view = new LumoScrollView();
-    return widgets_detail::finishCreate(view, view->init());
+    return engine::finishCreate(view, view->init());
 }
 
 LumoScrollView* LumoScrollView::create(const Size& viewSize, Node* container) {
     auto* view = new LumoScrollView();
-    return widgets_detail::finishCreate(view, view->initWithViewSize(viewSize, container));
+    return engine::finishCreate(view, view->initWithViewSize(viewSize, container));
 }
 
 LumoScrollView* LumoScrollView::create(const Size& viewSize, float minScale, float maxScale,
                                        Node* container) {
     auto* view = new LumoScrollView();
-    return widgets_detail::finishCreate(
-        view, view->initWithViewSize(viewSize, minScale, maxScale, container));
+    return engine::finishCreate(view,
+                                view->initWithViewSize(viewSize, minScale, maxScale, container));
 }
 
 LumoScrollView::~LumoScrollView() {

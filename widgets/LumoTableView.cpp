@@ -1,6 +1,6 @@
 #include "widgets/LumoTableView.h"
 
-#include "widgets/detail/Create.h"
+#include "engine/base/Create.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@ using engine::Vec2;
 
 LumoTableViewCell* LumoTableViewCell::create() {
     auto* cell = new LumoTableViewCell();
-    return widgets_detail::finishCreate(cell, cell->init());
+    return engine::finishCreate(cell, cell->init());
 }
 
 Size LumoTableViewDataSource::tableCellSizeForIndex(LumoTableView* table, unsigned idx) {
@@ -33,7 +33,7 @@ LumoTableView* LumoTableView::create(LumoTableViewDataSource* dataSource, const 
 LumoTableView* LumoTableView::create(LumoTableViewDataSource* dataSource, const Size& viewSize,
                                      engine::Node* container) {
     auto* table = new LumoTableView();
-    if (!widgets_detail::finishCreate(table, table->initWithViewSize(viewSize, container)))
+    if (!engine::finishCreate(table, table->initWithViewSize(viewSize, container)))
         return nullptr;
     table->setDataSource(dataSource);
     table->_updateCellPositions();

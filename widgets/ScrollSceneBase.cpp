@@ -1,15 +1,15 @@
 #include "widgets/ScrollSceneBase.h"
 
+#include "engine/base/Create.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Sprite.h"
-#include "widgets/detail/Create.h"
 
 using engine::Size;
 using engine::Vec2;
 
 ScrollSceneBase* ScrollSceneBase::create() {
     auto* scene = new ScrollSceneBase();
-    return widgets_detail::finishCreate(scene, scene->init());
+    return engine::finishCreate(scene, scene->init());
 }
 
 ScrollSceneBase::~ScrollSceneBase() {
