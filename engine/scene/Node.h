@@ -7,10 +7,10 @@
 // director's scheduler and action manager while the node is running (between onEnter and
 // onExit).
 //
-// Lifecycle, as the director drives it: onEnter (parent first, then children),
-// onEnterTransitionDidFinish, onExitTransitionDidStart, onExit (children first... see
-// Node.cpp), cleanup (stops actions and timers, recursively) when a node is removed with
-// clean-up. Adding or removing children while the child list is being walked (during a
+// Lifecycle, as the director drives it: onEnter (the children enter first, then the node
+// starts its timers and actions), onEnterTransitionDidFinish, onExitTransitionDidStart,
+// onExit (the node stops its timers and actions, then the children exit), and cleanup (stops
+// actions and timers of the whole subtree) when a node is removed with clean-up. Adding or removing children while the child list is being walked (during a
 // visit or a lifecycle pass) is safe: walks take a snapshot.
 //
 // Render thread only.
