@@ -1,7 +1,14 @@
 #include "app/AppScenes.h"
 
+#include "scenes/AlbumScene.h"
 #include "scenes/IntroCoverScene.h"
 #include "scenes/MainScene.h"
+#include "video/PlayerExits.h"
+
+void connectAlbumAndPlayer() {
+    AlbumScene::setMoviePlayerFactory(&video::createAlbumPlayer);
+    video::setAlbumSceneFactory([]() -> engine::Scene* { return AlbumScene::create(); });
+}
 
 engine::Scene* createFirstScene() {
     return IntroCoverScene::create();

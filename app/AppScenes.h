@@ -1,11 +1,14 @@
-// The scenes AppShell knows by name: the first scene of a launch and the one scene told of a
-// completed configuration patch. Render thread only.
+// The scenes AppShell knows by name: the first scene of a launch, the one scene told of a
+// completed configuration patch, and the album and player that open each other. Render thread only.
 #pragma once
 
 namespace engine {
 class Scene;
 }
 
+// Tells the album and the video player how to make each other (they live in libraries that
+// cannot know each other's types). Called once at launch, before the first scene.
+void connectAlbumAndPlayer();
 // A new intro cover scene (autoreleased), or nullptr.
 engine::Scene* createFirstScene();
 // Tells `running` of the completed patch when it is the home scene; any other scene is not
