@@ -48,6 +48,8 @@ VideoPlayer::VideoPlayer(VideoPlayerListener* listener, VideoAudioSink* audioSin
     : m_listener(listener), m_audioSink(audioSink) {}
 
 VideoPlayer::~VideoPlayer() {
+    if (m_destroyedFlag)
+        *m_destroyedFlag = true;
     close();
 }
 
@@ -254,6 +256,22 @@ void VideoPlayer::uploadFrame() {
 }
 
 void VideoPlayer::update() {
+    // A listener may destroy the player from inside a report: the flag lives on this stack
+    // frame, so it can still be read once the player is gone. An update called from inside a
+    // report (nested) hands a destruction on to the outer one.
+    bool destroyed = false;
+    bool* const outer = m_destroyedFlag;
+    m_destroyedFlag = &destroyed;
+    updateGuarded(destroyed);
+    if (destroyed) {
+        if (outer)
+            *outer = true;
+        return;
+    }
+    m_destroyedFlag = outer;
+}
+
+void VideoPlayer::updateGuarded(const bool& destroyed) {
     if (m_decoder) {
         const double position = currentPositionSeconds();
         bool changed = false;
@@ -279,7 +297,9 @@ void VideoPlayer::update() {
             }
         }
     }
-    deliverReports();
+    deliverReports(destroyed);
+    if (destroyed)
+        return;
     // A video loaded from inside a report has its own reports still to come first.
     if (m_decoder && m_listener && m_reports.empty()) {
         const double time = now();
@@ -291,7 +311,7 @@ void VideoPlayer::update() {
     }
 }
 
-void VideoPlayer::deliverReports() {
+void VideoPlayer::deliverReports(const bool& destroyed) {
     std::vector<Report> reports;
     reports.swap(m_reports);
     std::vector<uint8_t> screenshot;
@@ -322,8 +342,9 @@ void VideoPlayer::deliverReports() {
             m_listener->onError(error);
             break;
         }
-        // A listener that opened or closed a video stops the old video's reports here.
-        if (m_generation != generation)
+        // A listener that destroyed the player, or opened or closed a video, stops the old
+        // video's reports here.
+        if (destroyed || m_generation != generation)
             break;
     }
 }

@@ -11,7 +11,9 @@
 // the scene is drawn over it (the scene's empty areas are transparent).
 //
 // Reports reach the listener only from inside update(), on the calling thread, never from
-// inside open(), play(), pause() or seek(), so a listener may call back into the player:
+// inside open(), play(), pause() or seek(), so a listener may call back into the player, and
+// may even destroy it (the host ends its player when a scene gives up on a video): update()
+// then returns without touching it again. The reports:
 //   onPrepared      once the video is opened and its first frame decoded;
 //   onScreenshot    after onPrepared, with the still entry's bytes (packages only);
 //   onPlayingInfo   about four times a second while a video is loaded (playing or not), with
@@ -137,7 +139,9 @@ private:
 
     bool load(std::unique_ptr<detail::VideoDecoder> decoder, VideoError error);
     void fail(VideoError error);
-    void deliverReports();
+    // update()'s work; `destroyed` turns true when a listener destroyed the player.
+    void updateGuarded(const bool& destroyed);
+    void deliverReports(const bool& destroyed);
     double now() const;
     double currentPositionSeconds() const;
     void uploadFrame();
@@ -158,7 +162,8 @@ private:
     double m_lastInfoTime = 0;
     bool m_infoSent = false;
     bool m_textureFailed = false;
-    unsigned m_generation = 0; // counts loads and closes, so reports of an old video stop
+    unsigned m_generation = 0;       // counts loads and closes, so reports of an old video stop
+    bool* m_destroyedFlag = nullptr; // set while update() runs; the destructor marks it
 };
 
 } // namespace desktop

@@ -153,9 +153,15 @@ void DesktopRuntime::nativeInit(int width, int height, const std::string& enviro
         engine::logPrint(engine::LogPriority::Debug, "main", "nativeInit : first..");
         director->getOpenGLView()->setFrameSize(static_cast<float>(width),
                                                 static_cast<float>(height));
-        auto app = std::make_unique<FirstApplication>();
-        app->setEnvJson(environment.c_str());
-        m_app = std::move(app);
+        if (m_testScene) {
+            auto app = std::make_unique<TestApplication>();
+            app->setEnvJson(environment.c_str());
+            m_app = std::move(app);
+        } else {
+            auto app = std::make_unique<FirstApplication>();
+            app->setEnvJson(environment.c_str());
+            m_app = std::move(app);
+        }
         if (!m_app->run())
             engine::logPrint(engine::LogPriority::Error, "main", "the application did not start");
         // Scenes draw over the video: what they leave empty stays transparent.

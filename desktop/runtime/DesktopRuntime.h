@@ -70,6 +70,9 @@ public:
     // its main loop; later calls restore the drawing state after a new surface.
     void nativeInit(int width, int height, const std::string& environment);
     bool isLaunched() const { return m_app != nullptr; }
+    // Before the first nativeInit: make the desktop test app (its test scene) instead of the
+    // app's own application object.
+    void useTestScene(bool testScene) { m_testScene = testScene; }
 
     // Window events since the last call (RuntimeEvent bits); nothing headless.
     int pumpEvents();
@@ -123,6 +126,7 @@ private:
     std::string m_shotPath;
     int m_shotResult = -1;
     int m_events = 0;
+    bool m_testScene = false;
     bool m_background = false;
 };
 

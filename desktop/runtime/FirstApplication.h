@@ -1,12 +1,15 @@
-// The class of the application object the first nativeInit makes. The app's own application
-// object takes DesktopTestApp's place here: include its header and name it below; it needs a
-// default constructor and setEnvJson(text).
+// The class of the application object the first nativeInit makes: the app's own AppShell.
+// The desktop test app (DesktopTestApp) takes its place when the host asked for the test
+// scene (DesktopRuntime::useTestScene, the launcher's --test-scene) before that first call.
+// Both have a default constructor and setEnvJson(text).
 #pragma once
 
+#include "app/AppShell.h"
 #include "desktop/runtime/DesktopTestApp.h"
 
 namespace desktop {
 
-using FirstApplication = DesktopTestApp;
+using FirstApplication = ::AppShell;
+using TestApplication = DesktopTestApp;
 
 } // namespace desktop

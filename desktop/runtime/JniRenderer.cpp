@@ -5,6 +5,7 @@
 #include "desktop/native/VideoPlayer.h"
 #include "desktop/runtime/DesktopRuntime.h"
 #include "desktop/runtime/SceneQueries.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "host/ZelGameProperty.h"
 #include "host/detail/HostText.h"
@@ -62,6 +63,16 @@ std::vector<std::string> split(const std::string& joined, char separator) {
     return parts;
 }
 
+// The scenes name videos and packages as resource paths, as on a phone: a relative path is
+// looked up in the engine's resource search order; an absolute one, or one found nowhere
+// (its open then fails and reports the error), is used as it is.
+std::string resourcePath(const std::string& path) {
+    if (path.empty() || engine::FileUtils::isAbsolutePath(path))
+        return path;
+    const std::string found = engine::FileUtils::getInstance().fullPathForFilename(path);
+    return found.empty() ? path : found;
+}
+
 desktop::VideoPlayer* player() {
     return DesktopRuntime::instance().moviePlayer();
 }
@@ -98,6 +109,12 @@ Java_org_playroom_host_desktop_app_PlayroomRenderer_nativeSurfaceSize(JNIEnv* en
 JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativeInit(
     JNIEnv* env, jclass, jint width, jint height, jstring environment) {
     DesktopRuntime::instance().nativeInit(width, height, text(env, environment));
+}
+
+// Before the first nativeInit: the desktop test app instead of the app's own.
+JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativeUseTestScene(
+    JNIEnv*, jclass, jboolean testScene) {
+    DesktopRuntime::instance().useTestScene(testScene);
 }
 
 JNIEXPORT jint JNICALL
@@ -254,13 +271,14 @@ JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_DesktopMoviePlayer_nat
 JNIEXPORT jboolean JNICALL Java_org_playroom_host_desktop_app_DesktopMoviePlayer_nativeLoadMovie(
     JNIEnv* env, jclass, jstring path) {
     desktop::VideoPlayer* p = player();
-    return p && p->open(text(env, path));
+    return p && p->open(resourcePath(text(env, path)));
 }
 
 JNIEXPORT jboolean JNICALL Java_org_playroom_host_desktop_app_DesktopMoviePlayer_nativeLoadMovieNPK(
     JNIEnv* env, jclass, jstring package, jstring video, jstring still) {
     desktop::VideoPlayer* p = player();
-    return p && p->openFromZip(text(env, package), text(env, video), text(env, still));
+    return p &&
+           p->openFromZip(resourcePath(text(env, package)), text(env, video), text(env, still));
 }
 
 JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_DesktopMoviePlayer_nativePlay(JNIEnv*,

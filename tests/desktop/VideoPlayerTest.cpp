@@ -1,5 +1,6 @@
 // The FFmpeg video player in virtual time: reports and their order, positions, seeking,
-// the frame texture's pixels under the scene, packages read in place, and bad input.
+// the frame texture's pixels under the scene, packages read in place, bad input, and
+// listeners that open, close or destroy the player from inside a report.
 #include "desktop/native/VideoPlayer.h"
 #include "engine/platform/Clock.h"
 #include "engine/renderer/Renderer.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <set>
 
 using namespace desktop;
@@ -395,3 +397,55 @@ TEST_F(VideoPlayerTest, ListenerMayOpenTheNextVideoFromInsideAReport) {
 }
 
 } // namespace
+
+// A listener that destroys its player from inside a report, as the host does when a scene
+// ends the player on an error or at the end of a video.
+class DestroyingListener : public RecordingListener {
+public:
+    void onError(VideoError error) override {
+        RecordingListener::onError(error);
+        if (destroyOn == "error")
+            player.reset();
+    }
+    void onComplete() override {
+        RecordingListener::onComplete();
+        if (destroyOn == "complete")
+            player.reset();
+    }
+    void onPrepared(int positionMs, int durationMs) override {
+        RecordingListener::onPrepared(positionMs, durationMs);
+        if (destroyOn == "prepared")
+            player.reset();
+    }
+    std::unique_ptr<VideoPlayer> player;
+    std::string destroyOn;
+};
+
+TEST_F(VideoPlayerTest, ListenerMayDestroyThePlayerFromInsideAReport) {
+    struct Case {
+        const char* destroyOn;
+        std::string path;
+        bool play;
+        std::vector<std::string> events;
+    };
+    const std::vector<Case> cases = {
+        {"error", "/nonexistent/intro_16_9.mp4", false, {"error"}},
+        {"prepared", testClip(), false, {"prepared"}},
+        {"complete", testClip(), true, {"prepared", "complete"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.destroyOn);
+        DestroyingListener listener;
+        listener.destroyOn = c.destroyOn;
+        listener.player = std::make_unique<VideoPlayer>(&listener);
+        listener.player->open(c.path);
+        if (c.play)
+            listener.player->play();
+        for (int i = 0; i < 150 && listener.player; ++i) {
+            m_clock.advance(kFrame);
+            listener.player->update();
+        }
+        EXPECT_EQ(listener.player, nullptr);
+        EXPECT_EQ(listener.events, c.events);
+    }
+}

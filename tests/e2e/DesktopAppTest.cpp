@@ -1,7 +1,7 @@
-// The desktop app end to end: the launcher runs a headless script against the test scene (a
-// dialog answered on the drawn dialog, its sound recorded, a video played to its end under the
-// scene, shots written); failing steps end the run with the step named; property writes made
-// through the bridge survive the app being killed or closed right after.
+// The desktop app end to end: the launcher runs a headless script against the test scene
+// (--test-scene; a dialog answered on the drawn dialog, its sound recorded, a video played to
+// its end under the scene, shots written); failing steps end the run with the step named;
+// property writes made through the bridge survive the app being killed or closed right after.
 #include "engine/image/Image.h"
 
 #include <gtest/gtest.h>
@@ -65,10 +65,11 @@ protected:
 
     std::string appCommand(const std::string& script,
                            const std::string& mode = "--headless") const {
-        return std::string(PLAYROOM_APP_LAUNCHER) + " " + mode + " --size 1366x768" +
-               " --resources " + quoted(path("resources") + ":" + PLAYROOM_BUILT_RESOURCES) +
-               " --data-dir " + quoted(path("data")) + " --script " + quoted(path(script)) +
-               " --shots " + quoted(path("shots"));
+        return std::string(PLAYROOM_APP_LAUNCHER) + " " + mode +
+               (m_testScene ? " --test-scene" : "") + " --size 1366x768" + " --resources " +
+               quoted(path("resources") + ":" + PLAYROOM_BUILT_RESOURCES) + " --data-dir " +
+               quoted(path("data")) + " --script " + quoted(path(script)) + " --shots " +
+               quoted(path("shots"));
     }
 
     // `prefix` runs before the launcher (a virtual display for a window).
@@ -88,6 +89,7 @@ protected:
     }
 
     fs::path m_dir;
+    bool m_testScene = true; // false: the app's own application object and scenes
 };
 
 // An RGBA pixel of a shot; row 0 is the top.
@@ -169,6 +171,36 @@ expect-toast The video has ended
     EXPECT_NEAR(a.r, b.r, 2);
     EXPECT_NEAR(a.g, b.g, 2);
     EXPECT_NEAR(a.b, b.b, 2);
+}
+
+// The app's own start: the intro cover scene plays its video (named by a relative resource
+// path, found here in the test's folder, searched first) and goes on to the home scene when
+// it ends and the host's player is closed from inside its last report.
+TEST_F(DesktopAppTest, TheAppGoesFromTheIntroVideoToHome) {
+    fs::create_directories(path("resources/intro_cover"));
+    const std::string video = path("resources/intro_cover/intro_16_9.mp4");
+    const std::string command = std::string(PLAYROOM_FFMPEG) +
+                                " -v error -y -f lavfi -i color=c=magenta:s=320x180:r=30:d=1.5"
+                                " -pix_fmt yuv420p " +
+                                quoted(video);
+    ASSERT_EQ(std::system(command.c_str()), 0) << "ffmpeg could not make the intro video";
+    m_testScene = false;
+    writeScript("intro.txt", R"(wait-scene IntroCoverScene 5000
+wait 500
+shot intro
+wait-scene MainScene 30000
+wait 500
+shot home
+)");
+    const AppRun app = run("intro.txt");
+    ASSERT_EQ(app.status, 0) << app.output;
+    EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
+
+    engine::Image intro, home;
+    ASSERT_TRUE(intro.initWithFile(path("shots/01-intro.png")));
+    ASSERT_TRUE(home.initWithFile(path("shots/02-home.png")));
+    EXPECT_GT(magentaPixels(intro), static_cast<size_t>(intro.width()) * intro.height() / 4);
+    EXPECT_EQ(magentaPixels(home), 0u);
 }
 
 TEST_F(DesktopAppTest, AWindowRunsTheSameScript) {

@@ -22,11 +22,12 @@ import java.util.List;
  *   --frames N            end after N frames (default: none in a window; 1 headless without
  *                         a script)
  *   --title TEXT          the window's title (default Playroom)
+ *   --test-scene          start the desktop test app and its test scene instead of the app
  * </pre>
  * Every option also accepts --name=value.
  */
 record AppOptions(boolean headless, Path script, Path shots, int width, int height, float dpi,
-                  List<String> resources, long frames, String title) {
+                  List<String> resources, long frames, String title, boolean testScene) {
     static AppOptions parse(List<String> args) {
         boolean headless = false;
         Path script = null;
@@ -37,6 +38,7 @@ record AppOptions(boolean headless, Path script, Path shots, int width, int heig
         List<String> resources = new ArrayList<>();
         long frames = -1;
         String title = "Playroom";
+        boolean testScene = false;
         for (int i = 0; i < args.size(); ++i) {
             String arg = args.get(i);
             String value = null;
@@ -47,6 +49,10 @@ record AppOptions(boolean headless, Path script, Path shots, int width, int heig
             }
             if (arg.equals("--headless")) {
                 headless = true;
+                continue;
+            }
+            if (arg.equals("--test-scene")) {
+                testScene = true;
                 continue;
             }
             if (value == null) {
@@ -117,6 +123,6 @@ record AppOptions(boolean headless, Path script, Path shots, int width, int heig
             frames = headless && script == null ? 1 : 0;
         }
         return new AppOptions(headless, script, shots, width, height, dpi, List.copyOf(resources),
-                              frames, title);
+                              frames, title, testScene);
     }
 }

@@ -64,7 +64,7 @@ public final class PlayroomApp {
                                      options.frames() == 0 && options.script() == null
                                          ? 1
                                          : options.frames(),
-                                     options.title());
+                                     options.title(), options.testScene());
         }
 
         RenderThreadQueue queue = new RenderThreadQueue();

@@ -37,6 +37,9 @@ public final class PlayroomRenderer {
     /** The drawable's size in pixels: {width, height}. */
     public static native int[] nativeSurfaceSize();
 
+    /** Before the first nativeInit: the desktop test app instead of the app's own. */
+    public static native void nativeUseTestScene(boolean testScene);
+
     /** First call: makes the application and starts it; later calls restore drawing state. */
     public static native void nativeInit(int width, int height, String environment);
 

@@ -59,6 +59,7 @@ final class RenderLoop implements AutoCloseable {
         m_started = true;
         syncClock();
         int[] size = PlayroomRenderer.nativeSurfaceSize();
+        PlayroomRenderer.nativeUseTestScene(m_options.testScene());
         PlayroomRenderer.nativeInit(size[0], size[1], environmentDocument());
         return true;
     }
