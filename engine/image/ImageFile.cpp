@@ -1,4 +1,5 @@
 // Whole-file reads and atomic writes for engine::Image (POSIX).
+#include "engine/base/detail/WriteAll.h"
 #include "engine/image/detail/ImageCodecs.h"
 
 #include <atomic>
@@ -30,20 +31,6 @@ struct FileDescriptor {
 
 std::string systemError(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
-}
-
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
 }
 
 std::atomic<unsigned> g_temporaryCounter{0};

@@ -1,6 +1,7 @@
 #include "engine/platform/FileUtils.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/detail/WriteAll.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -105,19 +106,7 @@ std::string defaultWritablePath() {
     return withTrailingSlash(homeDirectory()) + ".local/share/playroom/";
 }
 
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    return true;
-}
+using detail::writeAll;
 
 bool makeDirectories(const std::string& path) {
     ENGINE_FAIL_IF(path.empty(), false, "createDirectories with an empty path");
