@@ -184,9 +184,9 @@ int DesktopRuntime::pumpEvents() {
     return events;
 }
 
-void DesktopRuntime::frame() {
+bool DesktopRuntime::frame() {
     if (!m_surface)
-        return;
+        return true;
     engine::Director* director = engine::Director::getInstance();
     // In the background the director stands still, but time goes on.
     if (m_virtualClock && !director->isAnimating())
@@ -204,6 +204,7 @@ void DesktopRuntime::frame() {
     // when it reaches the display.
     if (m_kind == SurfaceKind::Headless)
         glFinish();
+    return !director->hasEnded();
 }
 
 void DesktopRuntime::drawUnderScene() {

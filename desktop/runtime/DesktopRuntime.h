@@ -76,8 +76,8 @@ public:
 
     // Window events since the last call (RuntimeEvent bits); nothing headless.
     int pumpEvents();
-    // One frame; true when a requested screenshot was written (see requestShot).
-    void frame();
+    // One frame; false once the app has ended (its director ended: the last scene closed).
+    bool frame();
 
     void enterBackground();
     void enterForeground();

@@ -122,9 +122,9 @@ Java_org_playroom_host_desktop_app_PlayroomRenderer_nativePumpEvents(JNIEnv*, jc
     return DesktopRuntime::instance().pumpEvents();
 }
 
-JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativeFrame(JNIEnv*,
-                                                                                       jclass) {
-    DesktopRuntime::instance().frame();
+JNIEXPORT jboolean JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativeFrame(JNIEnv*,
+                                                                                           jclass) {
+    return DesktopRuntime::instance().frame() ? JNI_TRUE : JNI_FALSE;
 }
 
 JNIEXPORT void JNICALL

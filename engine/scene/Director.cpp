@@ -46,6 +46,7 @@ void Director::replaceScene(Scene* scene) {
 
 void Director::pushScene(Scene* scene) {
     ENGINE_FAIL_IF(!scene, , "pushScene: the scene is null (did its create() fail?)");
+    m_ended = false;
     m_sceneStack.pushBack(scene);
     m_nextScene = scene;
 }
@@ -86,6 +87,7 @@ void Director::end() {
     m_runningScene.reset();
     m_nextScene.reset();
     m_sceneStack.clear();
+    m_ended = true;
 }
 
 void Director::setNextScene() {

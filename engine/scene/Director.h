@@ -36,8 +36,11 @@ public:
     void pushScene(Scene* scene);
     void popScene();
     void popToRootScene();
-    // Ends the run: exits and cleans up every scene on the stack.
+    // Ends the run: exits and cleans up every scene on the stack. The host ends the app when
+    // it sees hasEnded() after a frame (on a phone the activity finishes).
     void end();
+    // True once end() ran (also through popping the last scene) until a scene runs again.
+    bool hasEnded() const { return m_ended; }
     Scene* getRunningScene() const { return m_runningScene.get(); }
     // The scene that becomes the running scene at the next frame, if any.
     Scene* getNextScene() const { return m_nextScene.get(); }
@@ -104,6 +107,7 @@ private:
     bool m_sendCleanupToScene = true;
     bool m_popping = false; // the pending scene change is a pop: the running scene goes
     bool m_stopped = false;
+    bool m_ended = false;
     bool m_virtualTime = false;
     double m_animationInterval = 1.0 / 60;
     float m_deltaTime = 0;

@@ -1,18 +1,11 @@
-// The desktop app end to end: the launcher runs a headless script against the test scene
-// (--test-scene; a dialog answered on the drawn dialog, its sound recorded, a video played to
-// its end under the scene, shots written); failing steps end the run with the step named;
-// property writes made through the bridge survive the app being killed or closed right after.
-#include "engine/image/Image.h"
-
-#include <gtest/gtest.h>
+// The desktop app end to end with its test scene (--test-scene): the launcher runs a headless
+// script (a dialog answered on the drawn dialog, its sound recorded, a video played to its end
+// under the scene, shots written); failing steps end the run with the step named; property
+// writes made through the bridge survive the app being killed or closed right after.
+#include "support/AppRunTest.h"
 
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <regex>
-#include <set>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,104 +13,13 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace e2e;
 
-struct AppRun {
-    int status = -1;
-    std::string output;
-};
-
-std::string quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text)
-        out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-class DesktopAppTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_dir = fs::temp_directory_path() /
-                ("playroom-e2e-" + std::to_string(getpid()) + "-" + info->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir / "resources" / "testscene");
-        fs::create_directories(m_dir / "data");
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
-
-    std::string path(const std::string& name) const { return (m_dir / name).string(); }
-
-    void writeScript(const std::string& name, const std::string& text) const {
-        std::ofstream(path(name)) << text;
-    }
-
-    // 1.5 s of plain magenta, 320 x 180, in this test's resource folder (searched first).
-    bool makeVideo() const {
-        const std::string out = path("resources/testscene/test_video.mp4");
-        const std::string command = std::string(PLAYROOM_FFMPEG) +
-                                    " -v error -y -f lavfi -i color=c=magenta:s=320x180:r=30:d=1.5"
-                                    " -pix_fmt yuv420p " +
-                                    quoted(out);
-        return std::system(command.c_str()) == 0 && fs::exists(out);
-    }
-
-    std::string appCommand(const std::string& script,
-                           const std::string& mode = "--headless") const {
-        return std::string(PLAYROOM_APP_LAUNCHER) + " " + mode +
-               (m_testScene ? " --test-scene" : "") + " --size 1366x768" + " --resources " +
-               quoted(path("resources") + ":" + PLAYROOM_BUILT_RESOURCES) + " --data-dir " +
-               quoted(path("data")) + " --script " + quoted(path(script)) + " --shots " +
-               quoted(path("shots"));
-    }
-
-    // `prefix` runs before the launcher (a virtual display for a window).
-    AppRun run(const std::string& script, const std::string& prefix = "",
-               const std::string& mode = "--headless") const {
-        AppRun result;
-        FILE* pipe = popen((prefix + appCommand(script, mode) + " 2>&1").c_str(), "r");
-        if (!pipe)
-            return result;
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            result.output.append(buffer, n);
-        const int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return result;
-    }
-
-    fs::path m_dir;
-    bool m_testScene = true; // false: the app's own application object and scenes
-};
-
-// An RGBA pixel of a shot; row 0 is the top.
-struct Pixel {
-    int r, g, b;
-};
-
-Pixel pixelAt(const engine::Image& image, int x, int y) {
-    const int bpp = image.bytesPerPixel();
-    const uint8_t* p = image.pixels().data() + (static_cast<size_t>(y) * image.width() + x) * bpp;
-    return {p[0], p[1], p[2]};
-}
-
-bool isMagenta(Pixel p) {
-    return p.r > 200 && p.g < 70 && p.b > 200;
-}
-
-size_t magentaPixels(const engine::Image& image) {
-    size_t count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += isMagenta(pixelAt(image, x, y)) ? 1 : 0;
-    return count;
-}
+using DesktopAppTest = AppRunTest;
 
 TEST_F(DesktopAppTest, DialogSoundAndVideoUnderTheScene) {
-    ASSERT_TRUE(makeVideo()) << "ffmpeg could not make the test video";
+    ASSERT_TRUE(makeColourVideo("resources/testscene/test_video.mp4", "magenta", 1.5))
+        << "ffmpeg could not make the test video";
     writeScript("tour.txt", R"(# the test scene's two buttons
 wait-scene DesktopTestScene 2000
 wait-node permissionsGranted 2000
@@ -174,118 +76,6 @@ expect-toast The video has ended
     EXPECT_NEAR(a.b, b.b, 2);
 }
 
-// The app's own start: the intro cover scene plays its video (named by a relative resource
-// path, found here in the test's folder, searched first) and goes on to the home scene when
-// it ends and the host's player is closed from inside its last report.
-TEST_F(DesktopAppTest, TheAppGoesFromTheIntroVideoToHome) {
-    fs::create_directories(path("resources/intro_cover"));
-    const std::string video = path("resources/intro_cover/intro_16_9.mp4");
-    const std::string command = std::string(PLAYROOM_FFMPEG) +
-                                " -v error -y -f lavfi -i color=c=magenta:s=320x180:r=30:d=1.5"
-                                " -pix_fmt yuv420p " +
-                                quoted(video);
-    ASSERT_EQ(std::system(command.c_str()), 0) << "ffmpeg could not make the intro video";
-    m_testScene = false;
-    writeScript("intro.txt", R"(wait-scene IntroCoverScene 5000
-wait 500
-shot intro
-wait-scene MainScene 30000
-wait 500
-shot home
-)");
-    const AppRun app = run("intro.txt");
-    ASSERT_EQ(app.status, 0) << app.output;
-    EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
-
-    engine::Image intro, home;
-    ASSERT_TRUE(intro.initWithFile(path("shots/01-intro.png")));
-    ASSERT_TRUE(home.initWithFile(path("shots/02-home.png")));
-    EXPECT_GT(magentaPixels(intro), static_cast<size_t>(intro.width()) * intro.height() / 4);
-    EXPECT_EQ(magentaPixels(home), 0u);
-}
-
-// The app's own start on a short (1.5 s) intro video of this test's folder, searched first.
-class HomeSceneTest : public DesktopAppTest {
-protected:
-    void SetUp() override {
-        DesktopAppTest::SetUp();
-        m_testScene = false;
-        fs::create_directories(path("resources/intro_cover"));
-        const std::string command = std::string(PLAYROOM_FFMPEG) +
-                                    " -v error -y -f lavfi -i color=c=magenta:s=320x180:r=30:d=1.5"
-                                    " -pix_fmt yuv420p " +
-                                    quoted(path("resources/intro_cover/intro_16_9.mp4"));
-        ASSERT_EQ(std::system(command.c_str()), 0) << "ffmpeg could not make the intro video";
-    }
-};
-
-// The first video button opens the album scene, which draws a picture (not one flat colour).
-TEST_F(HomeSceneTest, TheFirstVideoButtonOpensItsAlbum) {
-    writeScript("album.txt", R"(wait-scene MainScene 30000
-wait 500
-tap-node onVideo1Click
-wait-scene AlbumScene 5000
-wait 500
-shot album
-)");
-    const AppRun app = run("album.txt");
-    ASSERT_EQ(app.status, 0) << app.output;
-    EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
-
-    engine::Image album;
-    ASSERT_TRUE(album.initWithFile(path("shots/01-album.png")));
-    ASSERT_EQ(album.width(), 1366);
-    ASSERT_EQ(album.height(), 768);
-    // Many distinct colours over a grid of the shot, and almost no black.
-    std::set<int> colours;
-    int dark = 0, samples = 0;
-    for (int y = 0; y < album.height(); y += 16)
-        for (int x = 0; x < album.width(); x += 16) {
-            const Pixel p = pixelAt(album, x, y);
-            colours.insert((p.r / 8) << 10 | (p.g / 8) << 5 | (p.b / 8));
-            dark += p.r + p.g + p.b < 30 ? 1 : 0;
-            ++samples;
-        }
-    EXPECT_GT(colours.size(), 50u);
-    EXPECT_LT(dark, samples / 10);
-    EXPECT_EQ(magentaPixels(album), 0u) << "the intro video is not left under the album";
-}
-
-// One back press on home shows the notice and stays; so does another one 2.5 s later.
-TEST_F(HomeSceneTest, ABackPressOnHomeShowsTheExitNotice) {
-    writeScript("back.txt", R"(wait-scene MainScene 30000
-wait 500
-back
-wait 100
-expect-toast Press back again to close Playroom.
-wait 2500
-back
-wait 500
-expect-scene MainScene
-)");
-    const AppRun app = run("back.txt");
-    ASSERT_EQ(app.status, 0) << app.output;
-    EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
-}
-
-// Two back presses on home within 2 s end the application. Disabled: the home scene pops
-// itself, the last scene, so the director ends, but the desktop render loop keeps running
-// frames with no scene (the script goes on and "log still running" is printed) instead of
-// ending the app with status 0.
-TEST_F(HomeSceneTest, DISABLED_TwoBackPressesWithinTwoSecondsEndTheApp) {
-    writeScript("exit.txt", R"(wait-scene MainScene 30000
-wait 500
-back
-wait 1000
-back
-wait 1000
-log still running
-)");
-    const AppRun app = run("exit.txt");
-    EXPECT_EQ(app.status, 0) << app.output;
-    EXPECT_EQ(app.output.find("log still running"), std::string::npos) << app.output;
-}
-
 TEST_F(DesktopAppTest, AWindowRunsTheSameScript) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no xvfb-run for a virtual display";
@@ -297,7 +87,8 @@ answer-dialog 1
 wait-node dialogAnswered 1000
 expect-no-dialog
 )");
-    const AppRun app = run("window.txt", "xvfb-run -a -s '-screen 0 1600x900x24' ", "--title e2e");
+    m_mode = "--title e2e";
+    const AppRun app = run("window.txt", "", "xvfb-run -a -s '-screen 0 1600x900x24' ");
     if (app.output.find("(window)") == std::string::npos)
         GTEST_SKIP() << "the virtual display gave no GLES window: " << app.output;
     ASSERT_EQ(app.status, 0) << app.output;
@@ -344,7 +135,7 @@ TEST_F(DesktopAppTest, TheFirstFailedStepEndsTheRunNamingIt) {
 
 TEST_F(DesktopAppTest, ThePermissionCheckFollowsTheDenySetting) {
     writeScript("deny.txt", "wait-node permissionsDenied 2000\n");
-    const AppRun app = run("deny.txt", "", "--headless --deny camera");
+    const AppRun app = run("deny.txt", "--deny camera");
     EXPECT_EQ(app.status, 0) << app.output;
     EXPECT_NE(app.output.find("permission check: DENIED:camera"), std::string::npos) << app.output;
 }

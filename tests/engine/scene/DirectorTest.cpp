@@ -106,6 +106,26 @@ TEST_F(DirectorTest, PushKeepsTheCoveredSceneAndPopCleansUpTheTop) {
     EXPECT_EQ(director->getSceneCount(), 1u);
 }
 
+// Popping the last scene ends the run (the host ends the app on hasEnded); a new scene clears it.
+TEST_F(DirectorTest, PoppingTheLastSceneEndsTheRunUntilASceneRunsAgain) {
+    Director* director = Director::getInstance();
+    director->runWithScene(LoggingScene::create("a"));
+    frames(1);
+    director->pushScene(LoggingScene::create("b"));
+    frames(1);
+    director->popScene();
+    frames(1);
+    EXPECT_FALSE(director->hasEnded());
+    director->popScene();
+    EXPECT_TRUE(director->hasEnded());
+    EXPECT_EQ(director->getRunningScene(), nullptr);
+    EXPECT_EQ(g_events.back(), "a.destroyed");
+    director->runWithScene(LoggingScene::create("c"));
+    EXPECT_FALSE(director->hasEnded());
+    frames(1);
+    EXPECT_EQ(g_events.back(), "c.entered");
+}
+
 TEST_F(DirectorTest, TransitionWithoutOutgoingSceneStillEndsInTheIncomingScene) {
     Director* director = Director::getInstance();
     director->runWithScene(LoggingScene::create("a"));

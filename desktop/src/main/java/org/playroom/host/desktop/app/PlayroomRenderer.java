@@ -45,7 +45,8 @@ public final class PlayroomRenderer {
 
     public static native int nativePumpEvents();
 
-    public static native void nativeFrame();
+    /** One frame; false once the app has ended (its last scene closed). */
+    public static native boolean nativeFrame();
 
     public static native void nativeEnterBackground();
 

@@ -21,8 +21,9 @@ import org.playroom.host.desktop.RenderThreadQueue;
  * </ol>
  * The backend may still be starting during the first frames (see StartingBackend): the queue
  * is drained from the first frame on, dialogs are shown once the backend is there.
- * Closing the window ends the loop; {@link #close} flushes the property store and ends the
- * native side.
+ * Closing the window ends the loop, and so does the app ending itself (its last scene closed, as
+ * when a child presses back twice on home); {@link #close} flushes the property store and ends
+ * the native side.
  */
 final class RenderLoop implements AutoCloseable {
     private final AppOptions m_options;
@@ -33,6 +34,7 @@ final class RenderLoop implements AutoCloseable {
     private HostDialogs m_dialogs;
     private boolean m_headless;
     private boolean m_quit;
+    private boolean m_appEnded;
     private boolean m_background;
     private boolean m_started;
     private long m_frames;
@@ -98,7 +100,10 @@ final class RenderLoop implements AutoCloseable {
             || (m_backend.isReady() && m_backend.get().terminationRequested())) {
             m_quit = true;
         }
-        PlayroomRenderer.nativeFrame();
+        if (!PlayroomRenderer.nativeFrame()) {
+            m_appEnded = true;
+            m_quit = true;
+        }
         ++m_frames;
         m_lastFrameNanos = System.nanoTime() - started;
         return !m_quit;
@@ -115,6 +120,9 @@ final class RenderLoop implements AutoCloseable {
     }
 
     long frames() { return m_frames; }
+
+    /** True once the app has ended itself; no frame runs after that. */
+    boolean appEnded() { return m_appEnded; }
 
     long lastFrameNanos() { return m_lastFrameNanos; }
 

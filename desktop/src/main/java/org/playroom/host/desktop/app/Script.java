@@ -24,6 +24,7 @@ import java.util.Map;
  *   shot NAME               log TEXT
  *   expect-sound NAME       wait-node NAME MS        expect-no-dialog
  *   set-property KEY VALUE  expect-property KEY VALUE
+ *   expect-exit
  * </pre>
  * TEXT (and VALUE) is the rest of the line. {@link #parse} refuses an unknown command or a
  * wrong argument count with the line's number, before anything runs.
@@ -52,7 +53,7 @@ final class Script {
         Map.entry("background", new int[] {0, 0}), Map.entry("foreground", new int[] {0, 0}),
         Map.entry("shot", new int[] {1, 1}), Map.entry("log", new int[] {0, -1}),
         Map.entry("expect-sound", new int[] {1, 1}), Map.entry("wait-node", new int[] {2, 2}),
-        Map.entry("expect-no-dialog", new int[] {0, 0}),
+        Map.entry("expect-no-dialog", new int[] {0, 0}), Map.entry("expect-exit", new int[] {0, 0}),
         Map.entry("set-property", new int[] {2, -1}),
         Map.entry("expect-property", new int[] {2, -1}));
 

@@ -20,6 +20,10 @@ import org.playroom.host.desktop.DialogQueue;
  * is K. answer-dialog presses button N on the drawn dialog (a tap at its centre), so the answer
  * goes the way a mouse click's does. Shots are DIR/NN-NAME.png, NN counting shots from 01; a
  * script run without --shots skips them (the line says so).
+ *
+ * <p>When the app ends itself (its last scene closed) the step running then ends without
+ * further frames; the next step must be expect-exit, any other fails with "the app has ended".
+ * A window closed during a run fails the step.
  */
 final class ScriptRunner {
     private static final double FRAME_MS = 1000.0 / 60.0;
@@ -46,7 +50,9 @@ final class ScriptRunner {
             m_note = null;
             boolean passed;
             try {
-                passed = execute(step);
+                passed = m_loop.appEnded() && !step.command().equals("expect-exit")
+                             ? fail("the app has ended")
+                             : execute(step);
             } catch (RuntimeException failure) {
                 passed = false;
                 m_failure = failure.toString();
@@ -81,14 +87,16 @@ final class ScriptRunner {
             if (!frames(1)) {
                 return false;
             }
-        } while ((PlayroomRenderer.nativeClockNow() - start) * 1000.0 < milliseconds - 0.5);
+        } while (!m_loop.appEnded()
+                 && (PlayroomRenderer.nativeClockNow() - start) * 1000.0 < milliseconds - 0.5);
         return true;
     }
 
+    // Runs frames; none once the app has ended itself (the step ends there, the next says so).
     private boolean frames(int count) {
-        for (int i = 0; i < count; ++i) {
-            if (!m_loop.frame()) {
-                return fail("the app ended");
+        for (int i = 0; i < count && !m_loop.appEnded(); ++i) {
+            if (!m_loop.frame() && !m_loop.appEnded()) {
+                return fail("the window was closed");
             }
         }
         return true;
@@ -131,6 +139,8 @@ final class ScriptRunner {
                            () -> "no visible node " + a.get(0));
         case "answer-dialog":
             return answerDialog((int)step.number(0));
+        case "expect-exit":
+            return m_loop.appEnded() || fail("the app is still running");
         case "expect-no-dialog":
             return m_loop.backend().dialogs().current().isEmpty()
                 || fail("a dialog is open: " + m_loop.backend().dialogs().current().get().title());
@@ -189,6 +199,9 @@ final class ScriptRunner {
     private boolean waitFor(float milliseconds, Condition condition, Why why) {
         double start = PlayroomRenderer.nativeClockNow();
         while (!condition.holds()) {
+            if (m_loop.appEnded()) {
+                return fail("the app has ended");
+            }
             if ((PlayroomRenderer.nativeClockNow() - start) * 1000.0 >= milliseconds - 0.5) {
                 return fail(why.text() + " after " + (int)milliseconds + " ms");
             }
