@@ -24,7 +24,7 @@ import java.util.Map;
  *   shot NAME               log TEXT
  *   expect-sound NAME       wait-node NAME MS        expect-no-dialog
  *   set-property KEY VALUE  expect-property KEY VALUE
- *   expect-exit
+ *   expect-exit             wait-gone NAME MS        expect-no-node NAME
  * </pre>
  * TEXT (and VALUE) is the rest of the line. {@link #parse} refuses an unknown command or a
  * wrong argument count with the line's number, before anything runs.
@@ -55,14 +55,16 @@ final class Script {
         Map.entry("expect-sound", new int[] {1, 1}), Map.entry("wait-node", new int[] {2, 2}),
         Map.entry("expect-no-dialog", new int[] {0, 0}), Map.entry("expect-exit", new int[] {0, 0}),
         Map.entry("set-property", new int[] {2, -1}),
-        Map.entry("expect-property", new int[] {2, -1}));
+        Map.entry("expect-property", new int[] {2, -1}),
+        Map.entry("wait-gone", new int[] {2, 2}), Map.entry("expect-no-node", new int[] {1, 1}));
 
     // Which arguments are numbers (by command): the indexes that must parse.
     private static final Map<String, int[]> NUMBERS = Map.ofEntries(
         Map.entry("tap", new int[] {0, 1}), Map.entry("drag", new int[] {0, 1, 2, 3, 4}),
         Map.entry("hold", new int[] {0, 1, 2}), Map.entry("hold-node", new int[] {1}),
         Map.entry("wait", new int[] {0}), Map.entry("wait-scene", new int[] {1}),
-        Map.entry("answer-dialog", new int[] {0}), Map.entry("wait-node", new int[] {1}));
+        Map.entry("answer-dialog", new int[] {0}), Map.entry("wait-node", new int[] {1}),
+        Map.entry("wait-gone", new int[] {1}));
 
     private Script() {}
 

@@ -137,6 +137,12 @@ final class ScriptRunner {
         case "wait-node":
             return waitFor(step.number(1), () -> PlayroomRenderer.nativeFindNode(a.get(0)) != null,
                            () -> "no visible node " + a.get(0));
+        case "expect-no-node":
+            return PlayroomRenderer.nativeFindNode(a.get(0)) == null
+                || fail("a visible node " + a.get(0) + " is on screen");
+        case "wait-gone":
+            return waitFor(step.number(1), () -> PlayroomRenderer.nativeFindNode(a.get(0)) == null,
+                           () -> "a visible node " + a.get(0) + " is still on screen");
         case "answer-dialog":
             return answerDialog((int)step.number(0));
         case "expect-exit":

@@ -39,6 +39,10 @@ public class ScriptTest {
             {"drag 0 0 10 10 NaN", "line 1: drag: not a number: NaN"},
             {"expect-toast", "line 1: expect-toast needs 1 argument(s)"},
             {"set-property key", "line 1: set-property needs 2 argument(s)"},
+            {"wait-gone download", "line 1: wait-gone takes 2 argument(s)"},
+            {"wait-gone download later", "line 1: wait-gone: not a number: later"},
+            {"expect-no-node", "line 1: expect-no-node takes 1 argument(s)"},
+            {"wait-gone download 20000", null},
             {"# fine\n", null},
         };
         for (String[] c : cases) {
