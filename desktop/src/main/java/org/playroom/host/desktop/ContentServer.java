@@ -44,6 +44,9 @@ import java.util.concurrent.atomic.AtomicInteger;
  *   void pauseAfter(long bytes)             each response body stalls after that many bytes
  *                                           until resume() or stop(); -1 (default): no pause
  *   void resume()
+ *   void setRate(long bytesPerSecond)       each response body is sent at most that fast (a
+ *                                           slow line, so downloads can be watched); 0 or
+ *                                           less (default): as fast as the socket takes it
  *   void stop()   close()                   closes the port and breaks running transfers now
  * </pre>
  * Behaviour: GET and HEAD only (others: 405). A request path is percent-decoded segment by
@@ -72,6 +75,7 @@ public final class ContentServer implements AutoCloseable {
     private final List<Request> m_requests = new CopyOnWriteArrayList<>();
     private final Object m_gate = new Object();
     private long m_pauseAfter = -1;
+    private volatile long m_rate;
     private volatile boolean m_stopped;
 
     private ContentServer(Path root, int port) throws IOException {
@@ -137,6 +141,8 @@ public final class ContentServer implements AutoCloseable {
     }
 
     public void resume() { pauseAfter(-1); }
+
+    public void setRate(long bytesPerSecond) { m_rate = Math.max(0, bytesPerSecond); }
 
     public void stop() {
         if (m_stopped) {
@@ -241,13 +247,20 @@ public final class ContentServer implements AutoCloseable {
             ByteBuffer buffer = ByteBuffer.wrap(chunk);
             long position = start;
             long sent = 0;
+            long began = System.nanoTime();
             while (position < end) {
                 waitWhilePaused(sent, body);
+                long rate = m_rate;
+                if (rate > 0) {
+                    keepToRate(sent, rate, began, body);
+                }
                 if (m_stopped) {
                     throw new IOException("server stopped");
                 }
                 buffer.clear();
-                buffer.limit((int)Math.min(CHUNK, end - position));
+                // At a limited rate the body goes in pieces of a twentieth of a second.
+                buffer.limit((int)Math.min(
+                    rate > 0 ? Math.max(1, Math.min(CHUNK, rate / 20)) : CHUNK, end - position));
                 long limit = pauseLimit();
                 if (limit >= 0 && limit > sent && limit - sent < buffer.limit()) {
                     buffer.limit((int)(limit - sent));
@@ -283,6 +296,27 @@ public final class ContentServer implements AutoCloseable {
                     throw new IOException("interrupted");
                 }
             }
+        }
+    }
+
+    // Sleeps until `sent` bytes are no more than the rate allows since `began`; what was
+    // written so far is flushed first, so the client sees the body arrive at that pace.
+    private void keepToRate(long sent, long rate, long began, OutputStream body)
+        throws IOException {
+        long due = began + (long)(sent * 1e9 / rate);
+        long wait = due - System.nanoTime();
+        if (wait <= 0) {
+            return;
+        }
+        body.flush();
+        while (wait > 0 && !m_stopped) {
+            try {
+                TimeUnit.NANOSECONDS.sleep(Math.min(wait, TimeUnit.MILLISECONDS.toNanos(100)));
+            } catch (InterruptedException interrupted) {
+                Thread.currentThread().interrupt();
+                throw new IOException("interrupted");
+            }
+            wait = due - System.nanoTime();
         }
     }
 

@@ -62,9 +62,9 @@ import org.playroom.host.common.PermissionBackend;
  * (the content proxy's packages), patcher/ (the kept configuration document and files).
  *
  * <p>Content: without --content-url an embedded ContentServer serves the content folder on
- * 127.0.0.1 (created empty when missing). The configuration document is "config.json"
- * below the content base; addresses under the settings' content address base are
- * fetched from the content base of this run (see desktop/README.md).
+ * 127.0.0.1 (created empty when missing), at --content-rate when one is set. The configuration
+ * document is "config.json" below the content base; addresses under the settings' content address
+ * base are fetched from the content base of this run (see desktop/README.md).
  */
 public final class DesktopBackend implements HostBackend, AutoCloseable {
     private static final String TAG = "DesktopBackend";
@@ -131,6 +131,9 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
         m_server = settings.contentUrl().isEmpty()
                        ? startServer(settings.contentDir(), settings.contentPort())
                        : null;
+        if (m_server != null) {
+            m_server.setRate(settings.contentRate());
+        }
         m_contentBase = !settings.contentUrl().isEmpty() ? settings.contentUrl()
                         : m_server != null               ? m_server.baseUrl()
                                                          : "";

@@ -24,6 +24,8 @@ import java.util.Set;
  *   --content-url URL       use this content server instead of the embedded one
  *                           (http or https; a "/" is added when missing)
  *   --content-port N        port of the embedded server (default 0: an ephemeral port)
+ *   --content-rate N        bytes a second the embedded server sends each answer at, a slow
+ *                           line to watch downloads by (default 0: no limit)
  *   --content-base URL      the base address the content documents write (default
  *                           http://127.0.0.1:8765/, the build's PLAYROOM_CONTENT_BASE_URL):
  *                           addresses under it are fetched from the content server of the run
@@ -46,7 +48,7 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
                               String contentAddressBase, Network network, Set<String> installedApps,
                               Set<String> deniedPermissions, Map<String, String> environment,
                               Path picturesDir, String appVersion, String countryCode,
-                              boolean openUrls) {
+                              boolean openUrls, long contentRate) {
     /** The network state answered by getNetworkState, with its host value. */
     public enum Network {
         NONE(1),
@@ -116,6 +118,7 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
         String appVersion = "1.0.0";
         String country = Locale.getDefault().getCountry();
         boolean openUrls = true;
+        long contentRate = 0;
 
         List<String> list = new ArrayList<>(args);
         for (int i = 0; i < list.size(); ++i) {
@@ -163,6 +166,9 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
             case "--content-base":
                 contentAddressBase = contentUrl(name, value);
                 break;
+            case "--content-rate":
+                contentRate = rate(value);
+                break;
             case "--network":
                 network = Network.parse(value);
                 break;
@@ -208,7 +214,7 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
         return new DesktopSettings(dataDir.toAbsolutePath(), contentDir.toAbsolutePath(),
                                    contentUrl, contentPort, contentAddressBase, network, installed,
                                    denied, environment, picturesDir.toAbsolutePath(), appVersion,
-                                   country, openUrls);
+                                   country, openUrls, contentRate);
     }
 
     /** The permissions the app asks for (camera capture, saving pictures). */
@@ -247,6 +253,7 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
         case "--content-url":
         case "--content-port":
         case "--content-base":
+        case "--content-rate":
         case "--network":
         case "--installed-apps":
         case "--deny":
@@ -290,6 +297,19 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
             // below
         }
         throw new IllegalArgumentException("--content-port takes 0-65535: " + value);
+    }
+
+    private static long rate(String value) {
+        try {
+            long rate = Long.parseLong(value);
+            if (rate >= 0) {
+                return rate;
+            }
+        } catch (NumberFormatException bad) {
+            // below
+        }
+        throw new IllegalArgumentException("--content-rate takes bytes a second (0: no limit): " +
+                                           value);
     }
 
     private static Path defaultPictures() {

@@ -197,6 +197,40 @@ public class ContentServerTest {
         assertFalse(canConnect(m_server.port()));
     }
 
+    @Test
+    public void aLimitedRateSendsTheBodyWholeAtThatPace() throws Exception {
+        byte[] body = new byte[60_000];
+        new Random(2).nextBytes(body);
+        Files.write(m_content.resolve("slow.bin"), body);
+        m_server.setRate(100_000);
+        long began = System.nanoTime();
+        HttpResponse<InputStream> response =
+            m_client.send(HttpRequest.newBuilder(URI.create(m_server.urlFor("slow.bin"))).build(),
+                          HttpResponse.BodyHandlers.ofInputStream());
+        ByteArrayOutputStream got = new ByteArrayOutputStream();
+        long firstPiece = -1;
+        try (InputStream in = response.body()) {
+            byte[] buffer = new byte[4096];
+            for (int read; (read = in.read(buffer)) > 0;) {
+                got.write(buffer, 0, read);
+                if (firstPiece < 0 && got.size() >= 4096) {
+                    firstPiece = System.nanoTime() - began;
+                }
+            }
+        }
+        long whole = System.nanoTime() - began;
+        assertEquals(200, response.statusCode());
+        assertArrayEquals(body, got.toByteArray());
+        assertTrue("60 000 bytes at 100 000 a second take 0.6 s, not " + whole / 1e9 + " s",
+                   whole >= 500_000_000L);
+        assertTrue("the body arrives as it is sent, not at the end", firstPiece < whole / 2);
+
+        m_server.setRate(0);
+        long again = System.nanoTime();
+        assertArrayEquals(body, get("slow.bin").body());
+        assertTrue("without a rate the body is not held back", System.nanoTime() - again < whole);
+    }
+
     private static boolean canConnect(int port) {
         try (Socket socket = new Socket(InetAddress.getLoopbackAddress(), port)) {
             return socket.isConnected();

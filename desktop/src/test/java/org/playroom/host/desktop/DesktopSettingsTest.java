@@ -21,6 +21,7 @@ public class DesktopSettingsTest {
         assertEquals(2, settings.network().hostValue);
         assertEquals("", settings.contentUrl());
         assertEquals(0, settings.contentPort());
+        assertEquals(0, settings.contentRate());
         assertEquals("http://127.0.0.1:8765/", settings.contentAddressBase());
         assertTrue(settings.openUrls());
         assertTrue(settings.installedApps().isEmpty());
@@ -36,7 +37,7 @@ public class DesktopSettingsTest {
             "--network=mobile", "--content-base", "https://cdn.example.org/kids",
             "--installed-apps", "com.a.b, org.c", "--deny", "Camera", "--env", "cmsid=12",
             "--env=marketid=google=play", "--pictures-dir", "/tmp/p", "--app-version", "2.3",
-            "--country", "kr", "--no-open-urls");
+            "--country", "kr", "--no-open-urls", "--content-rate=65536");
         assertEquals(Paths.get("/tmp/d"), settings.dataDir());
         assertEquals(Paths.get("/tmp/c"), settings.contentDir());
         assertEquals("http://h:8/x/", settings.contentUrl());
@@ -48,6 +49,7 @@ public class DesktopSettingsTest {
         assertEquals("2.3", settings.appVersion());
         assertEquals("KR", settings.countryCode());
         assertFalse(settings.openUrls());
+        assertEquals(65536, settings.contentRate());
         assertTrue(settings.isDenied("android.permission.CAMERA"));
         assertFalse(settings.isDenied("android.permission.WRITE_EXTERNAL_STORAGE"));
         assertEquals(Paths.get("/tmp/d/content"),
@@ -82,6 +84,8 @@ public class DesktopSettingsTest {
             {"--content-url", "http://"},
             {"--content-port", "70000"},
             {"--content-port", "x"},
+            {"--content-rate", "-1"},
+            {"--content-rate", "fast"},
             {"--content-base", "file:///c"},
             {"--env", "novalue"},
             {"--env", "=v"},
