@@ -132,11 +132,11 @@ final class ScriptRunner {
         case "expect-scene":
             return a.get(0).equals(sceneClass()) || fail("the scene is " + sceneClass());
         case "expect-node":
-            return PlayroomRenderer.nativeFindNode(a.get(0)) != null
-                || fail("no visible node " + a.get(0));
+            return noteVisibleRect(a.get(0)) || fail("no visible node " + a.get(0));
         case "wait-node":
             return waitFor(step.number(1), () -> PlayroomRenderer.nativeFindNode(a.get(0)) != null,
-                           () -> "no visible node " + a.get(0));
+                           () -> "no visible node " + a.get(0))
+                && noteVisibleRect(a.get(0));
         case "expect-no-node":
             return PlayroomRenderer.nativeFindNode(a.get(0)) == null
                 || fail("a visible node " + a.get(0) + " is on screen");
@@ -186,6 +186,18 @@ final class ScriptRunner {
         default:
             return fail("unknown command");
         }
+    }
+
+    // Notes where the node's visible part is: "at CX,CY; W x H from X,Y" (design points, from
+    // the bottom-left), so a script's reader can measure it (a gauge's filled width).
+    private boolean noteVisibleRect(String name) {
+        float[] node = PlayroomRenderer.nativeFindNode(name);
+        if (node == null) {
+            return false;
+        }
+        m_note = String.format(java.util.Locale.ROOT, "at %.0f,%.0f; %.1f x %.1f from %.1f,%.1f",
+                               node[0], node[1], node[4], node[5], node[2], node[3]);
+        return true;
     }
 
     private static String sceneClass() {
