@@ -302,8 +302,13 @@ void AlbumScene::refreshItemPanel(int index, int state) {
         panel.downloadButton->setVisible(missing);
     if (panel.slider)
         panel.slider->setVisible(missing);
-    if (!missing)
+    if (!missing) {
+        // A package on the device is not being fetched: its indicator stops with the gauge,
+        // or a finished panel would spin on as if it were still downloading.
+        if (panel.downloadIndicator)
+            panel.downloadIndicator->setVisible(false);
         return;
+    }
     if (panel.slider) {
         if (Node* gauge = LumoUtil::findFirstChildByTag(panel.slider.get(),
                                                         std::string("sliderGauge"), false)) {

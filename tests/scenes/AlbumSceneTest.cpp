@@ -280,6 +280,7 @@ TEST_F(AlbumSceneTest, GaugeFollowsTheProgressAndTheIndicatorOnlyProgressReports
     hostReports(201, 100, 100, 2);
     EXPECT_FALSE(panel.downloadButton->isVisible());
     EXPECT_FALSE(panel.slider->isVisible());
+    EXPECT_FALSE(panel.downloadIndicator->isVisible()) << "a downloaded panel stops spinning";
     // The next item's report of another state hides its indicator again.
     const AlbumScene::ItemPanel& next = scene->getItemPanels()[1];
     hostReports(202, 50, 100, 1);
