@@ -1,0 +1,255 @@
+// The album's downloads end to end: the app's own start on the build's sample content, served
+// by the embedded content server at a slow rate so the downloads take long enough to watch.
+// Home's first video button opens album 1, whose packages download by themselves on Wi-Fi; the
+// gauges are read through the script's node queries and in the shots' pixels, then the panels
+// show as downloaded, the packages lie in DATA/downloads as the server sent them, their digests
+// are recorded, and a later start without network finds them verified.
+#include "support/AppRunTest.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+// On a 1024 x 768 frame the album's list is drawn at scale 1 and all four panels of album 1
+// are on screen, so the running download's gauge is always visible.
+constexpr const char* kFrame = "--size 1024x768";
+// 160 KiB a second: a sample package (about 180 KiB) takes a little over a second.
+constexpr const char* kSlowLine = "--content-rate 163840";
+constexpr float kTrackWidth = 200; // the gauge's full width in points at scale 1
+constexpr int kAlbumItems[] = {101, 102, 103, 104};
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+struct Package {
+    std::string checksum;
+    std::string url;
+};
+
+// The English packages of the build's configuration document by item id (the document lists
+// "album_list" before its "_ko" variant, so the first entry of an id is the English one).
+std::map<int, Package> builtPackages() {
+    const std::string document = readText(fs::path(PLAYROOM_BUILT_CONTENT) / "config.json");
+    const std::regex entry(R"re("album_item_id"\s*:\s*(\d+)\s*,\s*"data"\s*:\s*\{\s*)re"
+                           R"re("checksum"\s*:\s*"([0-9a-fA-F]+)"\s*,\s*"size"\s*:\s*\d+\s*,)re"
+                           R"re(\s*"url"\s*:\s*"([^"]+)")re");
+    std::map<int, Package> packages;
+    for (auto it = std::sregex_iterator(document.begin(), document.end(), entry);
+         it != std::sregex_iterator(); ++it)
+        packages.emplace(std::stoi((*it)[1]), Package{(*it)[2], (*it)[3]});
+    return packages;
+}
+
+// The text stored under `key` in a property store file, or "(absent)".
+std::string storedText(const std::string& store, const std::string& key) {
+    const std::string prefix = "s\t" + key + "\t";
+    std::istringstream lines(store);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(prefix, 0) == 0)
+            return line.substr(prefix.size());
+    return "(absent)";
+}
+
+// A gauge as a wait-node line tells it: its visible part in design points (origin bottom-left).
+struct Gauge {
+    float x, y, width, height;
+};
+
+std::vector<Gauge> gaugesIn(const std::string& output) {
+    const std::regex line(R"(ok \d+ wait-node sliderGauge \d+ \(at \d+,\d+; )"
+                          R"(([\d.]+) x ([\d.]+) from ([\d.]+),([\d.]+)\))");
+    std::vector<Gauge> gauges;
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line);
+         it != std::sregex_iterator(); ++it)
+        gauges.push_back(
+            {std::stof((*it)[3]), std::stof((*it)[4]), std::stof((*it)[1]), std::stof((*it)[2])});
+    return gauges;
+}
+
+// The file of the script's shot number `n` (from 1) named `name`.
+std::string shotFile(size_t n, const std::string& name) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%02zu", n);
+    return "shots/" + std::string(number) + "-" + name + ".png";
+}
+
+bool isFill(Pixel p) { // the gauge's green
+    return std::abs(p.r - 0x51) < 30 && std::abs(p.g - 0xcf) < 30 && std::abs(p.b - 0x66) < 30;
+}
+
+bool isTrack(Pixel p) { // the empty track's white
+    return p.r > 235 && p.g > 235 && p.b > 235;
+}
+
+struct Row {
+    int fill = 0, track = 0, span = 0;
+};
+
+// The pixels along the middle of a gauge's track, from its left end over the full width.
+Row trackRow(const engine::Image& shot, const Gauge& gauge) {
+    Row row;
+    const int y = shot.height() - static_cast<int>(std::lround(gauge.y + gauge.height / 2));
+    const int from = static_cast<int>(std::lround(gauge.x));
+    for (int x = from; x < from + static_cast<int>(kTrackWidth) && x < shot.width(); ++x) {
+        const Pixel p = pixelAt(shot, x, y);
+        row.fill += isFill(p) ? 1 : 0;
+        row.track += isTrack(p) ? 1 : 0;
+        ++row.span;
+    }
+    return row;
+}
+
+class AlbumDownloadTest : public LaunchedAppTest {};
+
+TEST_F(AlbumDownloadTest, AlbumOneDownloadsOnWifiWithMovingGaugesAndShowsItsPanelsDownloaded) {
+    const std::map<int, Package> packages = builtPackages();
+    for (int id : kAlbumItems)
+        ASSERT_TRUE(packages.count(id)) << "the build's document has no package " << id;
+
+    // The album opens while the first package is still on its way; six samples of the running
+    // gauge a tenth of a second apart, then the end of the last download. A sample waits for a
+    // gauge, shoots it and asks again: the shot's frame may have moved the gauge on (or ended
+    // its download), and the second answer tells what the shot shows.
+    std::string script = R"(wait-scene MainScene 30000
+wait 500
+tap-node onVideo1Click
+wait-scene AlbumScene 5000
+wait 400
+expect-node download
+expect-node album_item
+shot album
+)";
+    for (int i = 0; i < 6; ++i)
+        script += "wait-node sliderGauge 10000\nshot gauge" + std::to_string(i) +
+                  "\nwait-node sliderGauge 10000\nwait 100\n";
+    script += R"(wait-gone download 60000
+expect-no-node slider
+expect-no-node indiDownload
+expect-node album_item
+expect-event download_complete
+wait 500
+shot downloaded
+expect-scene AlbumScene
+)";
+    writeScript("download.txt", script);
+    const AppRun app =
+        run("download.txt", std::string("--content-dir ") + quoted(PLAYROOM_BUILT_CONTENT) +
+                                " --network wifi " + kSlowLine + " " + kFrame);
+    ASSERT_EQ(app.status, 0) << app.output;
+
+    // The gauges moved: in the node queries, one package's gauge was seen at two partial
+    // fills, the later one wider; in the shots, the green fill is as wide as the query says
+    // and the rest of the track is white.
+    const std::vector<Gauge> answers = gaugesIn(app.output);
+    ASSERT_EQ(answers.size(), 12u) << app.output;
+    std::vector<Gauge> gauges;
+    size_t compared = 0;
+    bool moved = false;
+    for (size_t i = 0; i < answers.size() / 2; ++i) {
+        const Gauge& g = answers[2 * i];
+        const Gauge& shown = answers[2 * i + 1];
+        gauges.push_back(g);
+        EXPECT_GT(g.width, 0.0f);
+        EXPECT_LE(g.width, kTrackWidth);
+        for (size_t j = 0; j < i; ++j) {
+            const Gauge& earlier = gauges[j];
+            if (earlier.x == g.x && earlier.y == g.y && earlier.width < g.width &&
+                g.width < kTrackWidth)
+                moved = true;
+        }
+        if (shown.x != g.x || shown.y != g.y)
+            continue; // that download ended in the shot's frame: the shot shows no such gauge
+        ++compared;
+        engine::Image shot;
+        ASSERT_TRUE(shot.initWithFile(path(shotFile(i + 2, "gauge" + std::to_string(i)))));
+        ASSERT_EQ(shot.width(), 1024);
+        const Row row = trackRow(shot, shown);
+        EXPECT_NEAR(row.fill, shown.width, 8) << "sample " << i;
+        EXPECT_GT(row.fill + row.track, row.span * 9 / 10) << "sample " << i;
+        if (shown.width < kTrackWidth - 8) {
+            EXPECT_GT(row.track, 0) << "sample " << i << ": a partial gauge shows empty track";
+        }
+    }
+    EXPECT_GE(compared, 4u) << app.output;
+    EXPECT_TRUE(moved) << "no gauge was seen at two fills:\n" << app.output;
+
+    // Downloaded: where the gauges were, the thumbnails show again.
+    engine::Image downloaded;
+    ASSERT_TRUE(downloaded.initWithFile(path(shotFile(8, "downloaded"))));
+    for (const Gauge& g : gauges) {
+        const Row row = trackRow(downloaded, g);
+        EXPECT_LT(row.fill + row.track, row.span / 2) << "a gauge is left at " << g.x << "," << g.y;
+    }
+
+    // Each package arrived once, in panel order, as the server holds it; its digest is
+    // recorded next to it and in the property store, and equals the document's checksum.
+    const std::string events = readText(path("data/events.jsonl"));
+    const std::string store = readText(path("data/properties.txt"));
+    size_t lastEvent = 0;
+    std::map<std::string, std::string> downloadsByBytes;
+    for (const auto& file : fs::directory_iterator(path("data/downloads")))
+        if (file.path().extension() == ".zip")
+            downloadsByBytes[readText(file.path())] = file.path().string();
+    EXPECT_EQ(downloadsByBytes.size(), 4u);
+    for (int id : kAlbumItems) {
+        const Package& package = packages.at(id);
+        const std::string event =
+            "\"event\":\"download_complete\",\"args\":{\"item_name\":\"" + package.url + "\"}";
+        const size_t at = events.find(event);
+        ASSERT_NE(at, std::string::npos) << id << "\n" << events;
+        EXPECT_EQ(events.find(event, at + 1), std::string::npos) << id << " came twice";
+        EXPECT_GE(at, lastEvent) << id << " came before the panel above it";
+        lastEvent = at;
+
+        const std::string bytes =
+            readText(fs::path(PLAYROOM_BUILT_CONTENT) / "packages" / (std::to_string(id) + ".zip"));
+        const auto found = downloadsByBytes.find(bytes);
+        ASSERT_NE(found, downloadsByBytes.end()) << "package " << id << " is not in downloads";
+        const std::string record = readText(found->second + ".md5");
+        EXPECT_EQ(record.substr(0, record.find(' ')), package.checksum) << id;
+        EXPECT_EQ(storedText(store, "calced_npk_checksum_" + std::to_string(id) + "_en"),
+                  package.checksum)
+            << id;
+    }
+
+    // A later start without any network: the verification pass finds the packages with their
+    // recorded digests, so the panels show downloaded from the start and nothing is fetched.
+    writeScript("again.txt", R"(wait-scene MainScene 30000
+wait 500
+tap-node onVideo1Click
+wait-scene AlbumScene 5000
+wait 400
+expect-node album_item
+expect-no-node download
+expect-no-node slider
+shot again
+)");
+    const AppRun again = run("again.txt", std::string("--content-url http://127.0.0.1:9/") +
+                                              " --network none " + kFrame);
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(readText(path("data/events.jsonl")).find("download_complete", events.size()),
+              std::string::npos)
+        << "a package was fetched again";
+    size_t zips = 0;
+    for (const auto& file : fs::directory_iterator(path("data/downloads")))
+        zips += file.path().extension() == ".zip" ? 1 : 0;
+    EXPECT_EQ(zips, 4u);
+}
+
+} // namespace
