@@ -331,7 +331,8 @@ TEST_F(VideoPlayerTest, BadInputReportsAnErrorAndNeverCrashes) {
 
 // Damage past the container's index: the file opens, then the damaged part either decodes
 // with errors (the decoder resumes at the next good packet) or ends the video early. Either
-// way the video ends with exactly one closing report, in bounded time.
+// way the video ends with exactly one closing report, in bounded time; a video cut short (its
+// frames end long before the length its index declares) is an error, never a completed video.
 TEST_F(VideoPlayerTest, DamagedMediaDataEndsWithOneClosingReport) {
     const std::string faststart =
         makeWithFfmpeg("faststart.mp4", "-i '" + testClip() + "' -c copy -movflags +faststart");
@@ -340,15 +341,26 @@ TEST_F(VideoPlayerTest, DamagedMediaDataEndsWithOneClosingReport) {
     std::vector<uint8_t> flipped = bytes;
     for (size_t i = bytes.size() * 4 / 10; i < bytes.size() * 6 / 10; i += 7)
         flipped[i] ^= 0xa5;
-    const std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + bytes.size() * 6 / 10);
     const std::string dir = mediaDirectory();
     ASSERT_TRUE(writeFile(dir + "flipped.mp4", flipped));
-    ASSERT_TRUE(writeFile(dir + "cut.mp4", cut));
-    for (const char* name : {"flipped.mp4", "cut.mp4"}) {
-        SCOPED_TRACE(name);
+    struct Case {
+        std::string name;
+        bool mustFail; // false: a completed video is fine too
+    };
+    std::vector<Case> cases = {{"flipped.mp4", false}};
+    for (int percent : {40, 60, 85}) {
+        const std::string name = "cut" + std::to_string(percent) + ".mp4";
+        ASSERT_TRUE(writeFile(
+            dir + name,
+            std::vector<uint8_t>(bytes.begin(),
+                                 bytes.begin() + static_cast<long>(bytes.size() * percent / 100))));
+        cases.push_back({name, true});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         RecordingListener listener;
         VideoPlayer player(&listener);
-        ASSERT_TRUE(player.open(dir + name)) << "the index is intact";
+        ASSERT_TRUE(player.open(dir + c.name)) << "the index is intact";
         player.play();
         for (int i = 0; i < 300 && player.isLoaded() && player.isPlaying(); ++i) {
             m_clock.advance(kFrame);
@@ -357,7 +369,12 @@ TEST_F(VideoPlayerTest, DamagedMediaDataEndsWithOneClosingReport) {
         ASSERT_GE(listener.events.size(), 2u);
         EXPECT_EQ(listener.events.front(), "prepared");
         const std::string& last = listener.events.back();
-        EXPECT_TRUE(last == "complete" || last == "error") << last;
+        if (c.mustFail) {
+            EXPECT_EQ(last, "error");
+            EXPECT_EQ(listener.errors, std::vector<VideoError>{VideoError::DecodeFailed});
+        } else {
+            EXPECT_TRUE(last == "complete" || last == "error") << last;
+        }
         EXPECT_EQ(std::count(listener.events.begin(), listener.events.end(), "complete") +
                       std::count(listener.events.begin(), listener.events.end(), "error"),
                   1);

@@ -25,6 +25,9 @@ constexpr int kIoBufferSize = 64 * 1024;
 constexpr size_t kMaxQueuedVideoPackets = 512;
 // Damaged frames in a row after which the video counts as undecodable.
 constexpr int kMaxDamagedInARow = 64;
+// A video stream whose frames end this much before the length its container declares for it
+// has lost its end (a file cut short): the demuxer only sees the end of the input there.
+constexpr double kMissingEndSeconds = 0.25;
 
 std::string errorText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -199,6 +202,8 @@ bool VideoDecoder::openStreams(VideoError& error) {
         m_duration = static_cast<double>(m_format->duration) / AV_TIME_BASE;
     else if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
         m_duration = stream->duration * av_q2d(stream->time_base);
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+        m_videoDuration = stream->duration * av_q2d(stream->time_base);
 
     const AVCodec* audioCodec = nullptr;
     m_audioIndex =
@@ -348,6 +353,14 @@ bool VideoDecoder::advanceTo(double seconds, bool& changed, VideoError& error) {
         return false;
     }
     if (m_videoEnded && m_readFailed) {
+        error = VideoError::DecodeFailed;
+        return false;
+    }
+    if (m_videoEnded && m_videoDuration > 0 &&
+        m_lastFrameEnd < m_videoDuration - kMissingEndSeconds) {
+        engine::logPrint(engine::LogPriority::Error, kTag,
+                         "the video ends at %.2f s of its %.2f s: the file is cut short",
+                         m_lastFrameEnd, m_videoDuration);
         error = VideoError::DecodeFailed;
         return false;
     }

@@ -101,6 +101,7 @@ private:
     int m_height = 0;
     double m_displayAspect = 1;
     double m_duration = 0;
+    double m_videoDuration = 0; // the video stream's own declared length; 0 when unknown
     double m_lastFrameEnd = 0;
     double m_nextSeconds = 0;
     double m_audioSkipUntil = 0; // after a seek, sound before the target is dropped
