@@ -20,8 +20,10 @@
 //                   the position and the duration in milliseconds;
 //   onComplete      when the position reaches the end; playing stops there, play() starts
 //                   again from the beginning;
-//   onError         when the file cannot be opened or decoded (a named code); the player is
-//                   then closed. A bad file never crashes the player.
+//   onError         when the file cannot be opened or decoded (a named code), also when its
+//                   video ends well before the length the file declares (a file cut short
+//                   is damaged, not a complete video); the player is then closed. A bad
+//                   file never crashes the player.
 //
 // Sound: an optional VideoAudioSink receives the decoded sound as interleaved signed 16-bit
 // stereo at the sink's rate (window mode plays it through SDL); without one (headless) the
