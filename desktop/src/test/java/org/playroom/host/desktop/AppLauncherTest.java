@@ -7,6 +7,7 @@ import static org.junit.Assert.assertTrue;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.Set;
 import org.junit.Test;
 
 public class AppLauncherTest {
@@ -27,6 +28,57 @@ public class AppLauncherTest {
         assertTrue(m_launcher.runApp("com.example.draw", ""));
         assertFalse(m_launcher.runApp("com.example.other", ""));
         assertEquals(Arrays.asList("com.example.draw"), m_launcher.launched());
+    }
+
+    // The scenes ask with the package name still empty and only the URL scheme known; the
+    // setting lists apps by package, by package and scheme, or by scheme alone.
+    @Test
+    public void appsAreFoundByPackageOrByUrlScheme() {
+        AppLauncher launcher = new AppLauncher(
+            AppLauncher.parseInstalled(
+                "org.playroom.kovo=PlayroomKovo://, com.example.songs, paint://, x=9bad,"
+                + " =nothing://, 9lives://, draw=://"),
+            url -> true);
+        Object[][] asks = {
+            // package name, URL scheme, the package getProperPkgName answers (null: not found),
+            // what runApp records
+            {"", "playroomkovo://", "org.playroom.kovo", "org.playroom.kovo"},
+            {"", "PLAYROOMKOVO:", "org.playroom.kovo", "org.playroom.kovo"},
+            {null, " playroomkovo ", "org.playroom.kovo", "org.playroom.kovo"},
+            {"org.playroom.kovo", "", "org.playroom.kovo", "org.playroom.kovo"},
+            {" org.playroom.kovo ", "other://", "org.playroom.kovo", "org.playroom.kovo"},
+            {"", "com.example.songs", "com.example.songs", "com.example.songs"},
+            {"", "paint://", "", "paint://"},
+            {"com.example.paint", "paint", "", "paint://"},
+            {"", "", null, null},
+            {null, null, null, null},
+            {"", "://", null, null},
+            {"", "songs://", null, null},
+            {"", "bad scheme", null, null},
+            {"", "9lives://", null, null},
+            {"", "draw://", null, null},
+            {"x", "", null, null},
+            {"", "nothing://", null, null},
+        };
+        for (Object[] ask : asks) {
+            String label = ask[0] + " / " + ask[1];
+            String packageName = (String)ask[0];
+            String scheme = (String)ask[1];
+            boolean found = ask[2] != null;
+            assertEquals(label, found, launcher.isInstalled(packageName, scheme));
+            assertEquals(label, found ? ask[2] : "",
+                         launcher.getProperPkgName(packageName, scheme));
+            int before = launcher.launched().size();
+            assertEquals(label, found, launcher.runApp(packageName, scheme));
+            List<String> launched = launcher.launched();
+            assertEquals(label, found ? before + 1 : before, launched.size());
+            if (found) {
+                assertEquals(label, ask[3], launched.get(launched.size() - 1));
+            }
+        }
+        assertEquals(Set.of("org.playroom.kovo=playroomkovo://", "com.example.songs", "paint://"),
+                     AppLauncher.parseInstalled(
+                         "org.playroom.kovo=PlayroomKovo://, com.example.songs, paint://, x=9bad"));
     }
 
     @Test
