@@ -25,6 +25,7 @@ import java.util.Map;
  *   expect-sound NAME       wait-node NAME MS        expect-no-dialog
  *   set-property KEY VALUE  expect-property KEY VALUE
  *   expect-exit             wait-gone NAME MS        expect-no-node NAME
+ *   expect-opened-url URL   expect-launched-app NAME expect-no-launch
  * </pre>
  * TEXT (and VALUE) is the rest of the line. {@link #parse} refuses an unknown command or a
  * wrong argument count with the line's number, before anything runs.
@@ -56,7 +57,10 @@ final class Script {
         Map.entry("expect-no-dialog", new int[] {0, 0}), Map.entry("expect-exit", new int[] {0, 0}),
         Map.entry("set-property", new int[] {2, -1}),
         Map.entry("expect-property", new int[] {2, -1}),
-        Map.entry("wait-gone", new int[] {2, 2}), Map.entry("expect-no-node", new int[] {1, 1}));
+        Map.entry("wait-gone", new int[] {2, 2}), Map.entry("expect-no-node", new int[] {1, 1}),
+        Map.entry("expect-opened-url", new int[] {1, 1}),
+        Map.entry("expect-launched-app", new int[] {1, 1}),
+        Map.entry("expect-no-launch", new int[] {0, 0}));
 
     // Which arguments are numbers (by command): the indexes that must parse.
     private static final Map<String, int[]> NUMBERS = Map.ofEntries(

@@ -17,9 +17,10 @@ import org.playroom.host.desktop.DialogQueue;
  * stops at the first failed step and {@link #run} returns false. Touches use finger 0; a tap
  * is down, one frame, up, one frame. A NAME finds the first visible node, from the top of the
  * drawing, with that string tag or menu-item selector; NAME#K the one of those whose integer tag
- * is K. answer-dialog presses button N on the drawn dialog (a tap at its centre), so the answer
- * goes the way a mouse click's does. Shots are DIR/NN-NAME.png, NN counting shots from 01; a
- * script run without --shots skips them (the line says so).
+ * is K, NAME#=REF the one whose integer tag is that of the node REF, NAME#!REF one whose tag
+ * differs from it. answer-dialog presses button N on the drawn dialog (a tap at its centre), so
+ * the answer goes the way a mouse click's does. Shots are DIR/NN-NAME.png, NN counting shots
+ * from 01; a script run without --shots skips them (the line says so).
  *
  * <p>When the app ends itself (its last scene closed) the step running then ends without
  * further frames; the next step must be expect-exit, any other fails with "the app has ended".
@@ -156,6 +157,19 @@ final class ScriptRunner {
                 || fail("no toast \"" + step.text() + "\"");
         case "expect-event":
             return expectEvent(a.get(0));
+        case "expect-opened-url":
+            return m_loop.backend().openedUrls().contains(a.get(0))
+                || fail("no page " + a.get(0) + " was opened; opened: "
+                        + m_loop.backend().openedUrls());
+        case "expect-launched-app":
+            return m_loop.backend().apps().launched().contains(a.get(0))
+                || fail("no app " + a.get(0) + " was run; run: "
+                        + m_loop.backend().apps().launched());
+        case "expect-no-launch":
+            return (m_loop.backend().openedUrls().isEmpty()
+                    && m_loop.backend().apps().launched().isEmpty())
+                || fail("pages opened: " + m_loop.backend().openedUrls() + ", apps run: "
+                        + m_loop.backend().apps().launched());
         case "expect-sound":
             for (String path : PlayroomRenderer.nativePlayedSounds()) {
                 if (path.equals(a.get(0)) || path.endsWith("/" + a.get(0))) {

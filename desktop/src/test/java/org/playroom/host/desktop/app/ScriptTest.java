@@ -42,6 +42,10 @@ public class ScriptTest {
             {"wait-gone download", "line 1: wait-gone takes 2 argument(s)"},
             {"wait-gone download later", "line 1: wait-gone: not a number: later"},
             {"expect-no-node", "line 1: expect-no-node takes 1 argument(s)"},
+            {"expect-opened-url", "line 1: expect-opened-url takes 1 argument(s)"},
+            {"expect-launched-app a b", "line 1: expect-launched-app takes 1 argument(s)"},
+            {"expect-no-launch now", "line 1: expect-no-launch takes 0 argument(s)"},
+            {"expect-launched-app org.playroom.kovo", null},
             {"wait-gone download 20000", null},
             {"# fine\n", null},
         };
