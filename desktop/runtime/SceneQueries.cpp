@@ -43,6 +43,21 @@ bool splitName(const std::string& text, std::string& name, int& tag) {
     return true;
 }
 
+// Splits "NAME#=REF" or "NAME#!REF" at its first such '#' into NAME and REF; `differ` tells
+// the '!' form.
+bool splitReference(const std::string& text, std::string& name, std::string& reference,
+                    bool& differ) {
+    for (size_t at = text.find('#'); at != std::string::npos; at = text.find('#', at + 1)) {
+        if (at == 0 || at + 2 >= text.size() || (text[at + 1] != '=' && text[at + 1] != '!'))
+            continue;
+        name = text.substr(0, at);
+        reference = text.substr(at + 2);
+        differ = text[at + 1] == '!';
+        return true;
+    }
+    return false;
+}
+
 bool matches(const engine::Node& node, const std::string& name) {
     return node.hasTagStr(name) || (!name.empty() && selectorNameOf(&node) == name);
 }
@@ -130,12 +145,25 @@ std::string selectorNameOf(const engine::Node* item) {
 
 engine::Node* findNode(const std::string& text) {
     std::string name = text;
+    std::string reference;
     int tag = engine::Node::invalidTag;
-    const bool byTag = splitName(text, name, tag);
+    bool differ = false;
+    bool byTag;
+    if (splitReference(text, name, reference, differ)) {
+        // The integer tag to match is the one the referenced node carries on screen.
+        const engine::Node* referenced = findNode(reference);
+        if (!referenced)
+            return nullptr;
+        tag = referenced->getTag();
+        byTag = true;
+    } else {
+        byTag = splitName(text, name, tag);
+    }
     engine::Node* found = nullptr;
     auto visit = [&](engine::Node* node) {
         engine::Rect rect;
-        if (!matches(*node, name) || (byTag && node->getTag() != tag) || !visibleRect(node, rect))
+        if (!matches(*node, name) || (byTag && (node->getTag() == tag) == differ) ||
+            !visibleRect(node, rect))
             return false;
         found = node;
         return true;

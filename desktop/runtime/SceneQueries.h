@@ -4,7 +4,10 @@
 //                         a transition moves to), without namespaces; "" with no scene
 //   findNode(name)        the first visible node, in drawing order from the top, that carries
 //                         the string tag `name` or is a menu item whose selector has that name;
-//                         "NAME#K" picks among those the one whose integer tag is K
+//                         "NAME#K" picks among those the one whose integer tag is K;
+//                         "NAME#=REF" the one whose integer tag is that of the node REF
+//                         (found the same way), "NAME#!REF" the first whose tag differs
+//                         from it; nothing when REF is not on screen
 //   visibleRect(node)     the part of the node's rectangle on screen, in design points
 //
 // A menu item's selector name is the one its layout file gave it (the layout reader keeps it

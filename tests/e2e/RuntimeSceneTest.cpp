@@ -1,6 +1,6 @@
 // The desktop runtime's parts that run inside a frame, on the engine's headless harness: the
-// script's node lookup (string tags and menu selectors, NAME#K, drawing order from the top,
-// visibility and clipping, the scene past a transition) and the host overlay (a modal dialog
+// script's node lookup (string tags and menu selectors, NAME#K, NAME#=REF, drawing order from the
+// top, visibility and clipping, the scene past a transition) and the host overlay (a modal dialog
 // answered by a press on its button, a toast that fades after its time).
 #include "desktop/runtime/HostOverlay.h"
 #include "desktop/runtime/SceneQueries.h"
@@ -74,6 +74,39 @@ TEST_F(RuntimeSceneTest, NamesFindTheTopVisibleNodeByTagOrSelector) {
 
     digits->setVisible(false);
     EXPECT_EQ(desktop::findNode("onClickNum#1"), nullptr) << "an invisible parent hides it";
+}
+
+// NAME#=REF and NAME#!REF take the integer tag from what another node shows: a keypad key
+// that is (or is not) the digit a question picture carries.
+TEST_F(RuntimeSceneTest, ANameCanTakeItsTagFromAnotherNode) {
+    engine::Scene* scene = start();
+    Node* keypad = box(scene, 0, 0, 300, 100);
+    for (int k = 0; k < 4; ++k) {
+        engine::MenuItem* item = engine::MenuItem::create();
+        item->setContentSize({20, 20});
+        item->setPosition(static_cast<float>(k) * 30, 0);
+        item->setTag(k);
+        desktop::recordSelectorName(item, "onClickNum");
+        keypad->addChild(item);
+    }
+    Node* asked = box(scene, 0, 200, 10, 10);
+    asked->addTagStr("word_1");
+    asked->setTag(2);
+    Node* untagged = box(scene, 50, 200, 10, 10);
+    untagged->addTagStr("word_2"); // no integer tag: no key has its (invalid) tag
+
+    EXPECT_EQ(desktop::findNode("onClickNum#=word_1"), keypad->getChildren().at(2));
+    Node* other = desktop::findNode("onClickNum#!word_1");
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other->getTag(), 2);
+    EXPECT_EQ(desktop::selectorNameOf(other), "onClickNum");
+    EXPECT_EQ(desktop::findNode("onClickNum#=word_2"), nullptr);
+    EXPECT_NE(desktop::findNode("onClickNum#!word_2"), nullptr);
+    EXPECT_EQ(desktop::findNode("onClickNum#=nothing"), nullptr);
+    EXPECT_EQ(desktop::findNode("onClickNum#!nothing"), nullptr);
+    EXPECT_EQ(desktop::findNode("onClickNum#="), nullptr) << "no reference: a plain name";
+    asked->setVisible(false);
+    EXPECT_EQ(desktop::findNode("onClickNum#=word_1"), nullptr) << "only what is on screen";
 }
 
 TEST_F(RuntimeSceneTest, TheVisibleRectIsCutToTheScreen) {
