@@ -12,6 +12,7 @@
 #include "framework/LumoUtil.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -113,8 +114,15 @@ void PopupKidsLock::refreshLayout() {
         digitPicture("kidslock/kidslock_wordnum_%d.png", m_expectedDigits[2])};
     engine::Node* question = engine::Node::create();
     int width = 0;
-    for (const std::string& picture : pictures) {
-        engine::Sprite* sprite = pictureOrEmpty(picture);
+    for (size_t i = 0; i < std::size(pictures); ++i) {
+        engine::Sprite* sprite = pictureOrEmpty(pictures[i]);
+        if (i % 2 == 0) {
+            // The word picture says which digit it shows, as the screen does: its integer tag
+            // is the digit, its string tag "kidslock_word_<position>" (see the header).
+            const int position = static_cast<int>(i / 2);
+            sprite->setTag(m_expectedDigits[position]);
+            sprite->addTagStr(kWordTagPrefix + std::to_string(position + 1));
+        }
         sprite->setAnchorPoint(engine::Vec2(0, 0.5f));
         sprite->setPosition(engine::Vec2(static_cast<float>(width), 0));
         question->addChild(sprite);

@@ -4,7 +4,10 @@
 // "kidslock/kidslock_popup.ccbi" (ten menu items with the selector "onClickNum", each tagged
 // with its digit; the close button's selector is "onClickClose"). Typed digits appear as
 // "kidslock/kidslock_num_%d.png" in the slots tagged "inp_1" to "inp_3"; the question goes into
-// the node tagged "wordnum_placeholder".
+// the node tagged "wordnum_placeholder". Each word picture carries what it shows: its integer
+// tag is the digit and its string tag "kidslock_word_1" to "kidslock_word_3" its place, so a
+// tool that reads the screen (the desktop's headless scripts) can answer the question as a
+// reader does; nothing but the shown question tells the digits.
 //
 // Outcomes, each reported once to the listener after the popup has closed itself:
 //   the three digits right (after 0.3 s)  success true,  cancelled false
@@ -36,6 +39,8 @@ public:
     static constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
     static constexpr int kDigits = 3;
     static constexpr int kAttempts = 3;
+    // String tag of the word picture at place n (1 to 3): kWordTagPrefix + n.
+    static constexpr const char* kWordTagPrefix = "kidslock_word_";
 
     // A new popup guarding `key`; autoreleased, or nullptr. Show it with
     // showPopup(scene, kPopupZOrder).

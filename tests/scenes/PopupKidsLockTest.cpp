@@ -100,6 +100,18 @@ TEST_F(PopupKidsLockTest, TheQuestionSpellsTheDrawnDigitsWithTwoCommas) {
     EXPECT_EQ(row->getContentSize().width, a + b + c + 14);
     EXPECT_EQ(row->getAnchorPoint(), engine::Vec2(0.5f, 0.5f));
     EXPECT_EQ(row->getPosition(), engine::Vec2(0, 0));
+
+    // Each word picture tells the digit it shows and its place; the commas tell nothing.
+    const auto pictures = row->getChildren().snapshot();
+    ASSERT_EQ(pictures.size(), 5u);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        SCOPED_TRACE(i);
+        const bool word = i % 2 == 0;
+        const std::string place = std::to_string(i / 2 + 1);
+        EXPECT_EQ(pictures[i]->getTag(),
+                  word ? digit(static_cast<int>(i / 2)) : engine::Node::invalidTag);
+        EXPECT_EQ(pictures[i]->hasTagStr(PopupKidsLock::kWordTagPrefix + place), word);
+    }
 }
 
 TEST_F(PopupKidsLockTest, RightDigitsSucceedAfterThreeTenthsOfASecond) {
@@ -143,8 +155,12 @@ TEST_F(PopupKidsLockTest, AWrongDigitShakesAndStartsANewAttemptWithTheSameQuesti
 TEST_F(PopupKidsLockTest, TheThirdWrongAttemptFails) {
     for (int attempt = 1; attempt <= 3; ++attempt) {
         SCOPED_TRACE(attempt);
+        const float x = m_lock->getLayout()->getPosition().x;
         type(digit(0), digit(1), wrong(2));
-        runFrames(kShakeFrames);
+        runFrames(3);
+        EXPECT_LT(m_lock->getLayout()->getPosition().x, x) << "every wrong attempt shakes";
+        EXPECT_TRUE(m_listener.results.empty()) << "the lock fails only after the shake";
+        runFrames(kShakeFrames - 3);
         if (attempt < 3) {
             EXPECT_TRUE(m_listener.results.empty());
         }
