@@ -1,0 +1,385 @@
+// The song-video player end to end: the album downloads its packages from the embedded content
+// server (the build's sample content, or a content folder of the test's own), a tap on a
+// downloaded panel opens the player on the album's videos, the packages' real videos are
+// decoded and drawn under the player's controls, and the way back to the album is counted in
+// the property store and reported once per video in the analytics file.
+#include "support/AppRunTest.h"
+
+#include "engine/image/Image.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+// The album's first panel (item 101) in design points: the left panel of the first row.
+constexpr const char* kTapFirstPanel = "tap 495 363";
+
+// The start shared by the scripts: home, its first video button, the album on Wi-Fi with all
+// four of its packages downloaded and verified (no download button left on screen).
+constexpr const char* kOpenTheDownloadedAlbum = R"(wait-scene MainScene 30000
+wait 500
+tap-node onVideo1Click
+wait-scene AlbumScene 5000
+wait-gone download 20000
+)";
+
+std::string readText(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// What a shell command printed; empty when it failed.
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    return pclose(pipe) == 0 ? out : std::string();
+}
+
+std::string md5Of(const fs::path& file) {
+    return commandOutput("md5sum " + quoted(file.string())).substr(0, 32);
+}
+
+// --- the analytics file and the property store ----------------------------------------------
+
+struct Event {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> args; // in the order written
+    std::string arg(const std::string& key) const {
+        for (const auto& [k, v] : args)
+            if (k == key)
+                return v;
+        return "<missing>";
+    }
+};
+
+// The events of `name` in DATA/events.jsonl, in order (the lines are flat JSON objects whose
+// "args" hold text values only).
+std::vector<Event> eventsNamed(const fs::path& file, const std::string& name) {
+    std::vector<Event> events;
+    std::istringstream lines(readText(file));
+    const std::regex pair("\"([^\"]*)\":\"([^\"]*)\"");
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("\"event\":\"" + name + "\"") == std::string::npos)
+            continue;
+        Event event{name, {}};
+        const size_t args = line.find("\"args\":{");
+        if (args != std::string::npos) {
+            const std::string body = line.substr(args + 8);
+            for (std::sregex_iterator it(body.begin(), body.end(), pair), end; it != end; ++it)
+                event.args.emplace_back((*it)[1].str(), (*it)[2].str());
+        }
+        events.push_back(event);
+    }
+    return events;
+}
+
+std::vector<std::string> argKeys(const Event& event) {
+    std::vector<std::string> keys;
+    for (const auto& arg : event.args)
+        keys.push_back(arg.first);
+    return keys;
+}
+
+// An integer property of DATA/properties.txt (lines "i<TAB>key<TAB>value"); -1 when absent.
+int intProperty(const fs::path& file, const std::string& key) {
+    std::istringstream lines(readText(file));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("i\t" + key + "\t", 0) == 0)
+            return std::atoi(line.c_str() + key.size() + 3);
+    return -1;
+}
+
+// --- pictures --------------------------------------------------------------------------------
+
+// A frame of a package's video as ffmpeg decodes it: RGB, at the video's own size.
+struct Frame {
+    int width = 320, height = 180;
+    std::string rgb;
+    bool valid() const { return rgb.size() == static_cast<size_t>(width) * height * 3; }
+    Pixel at(int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
+        return {static_cast<uint8_t>(rgb[i]), static_cast<uint8_t>(rgb[i + 1]),
+                static_cast<uint8_t>(rgb[i + 2])};
+    }
+};
+
+Frame videoFrame(const fs::path& package, double seconds, const fs::path& work) {
+    const fs::path video = work / "reference.mp4";
+    const fs::path raw = work / "reference.rgb";
+    const std::string command = "unzip -p " + quoted(package.string()) + " song.mp4 > " +
+                                quoted(video.string()) + " && ffmpeg -v error -y -ss " +
+                                std::to_string(seconds) + " -i " + quoted(video.string()) +
+                                " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + quoted(raw.string());
+    Frame frame;
+    if (std::system(command.c_str()) == 0)
+        frame.rgb = readText(raw);
+    return frame;
+}
+
+bool near(Pixel a, Pixel b) {
+    return std::abs(a.r - b.r) < 40 && std::abs(a.g - b.g) < 40 && std::abs(a.b - b.b) < 40;
+}
+
+// The share of the frame's pixels, sampled every 4th in both directions at their centres on
+// the shot, that the shot shows in (about) the frame's colour, over the shot's rows
+// [top, bottom). The video fills the 16:9 shot (the player fits it whole, centred).
+double frameShare(const engine::Image& shot, const Frame& frame, int top, int bottom) {
+    const double scale = std::min(static_cast<double>(shot.width()) / frame.width,
+                                  static_cast<double>(shot.height()) / frame.height);
+    const double x0 = (shot.width() - frame.width * scale) / 2;
+    const double y0 = (shot.height() - frame.height * scale) / 2;
+    int samples = 0, matching = 0;
+    for (int vy = 1; vy < frame.height; vy += 4)
+        for (int vx = 1; vx < frame.width; vx += 4) {
+            const int x = static_cast<int>(x0 + (vx + 0.5) * scale);
+            const int y = static_cast<int>(y0 + (vy + 0.5) * scale);
+            if (y < top || y >= bottom || x < 0 || x >= shot.width())
+                continue;
+            ++samples;
+            matching += near(pixelAt(shot, x, y), frame.at(vx, vy)) ? 1 : 0;
+        }
+    return samples ? static_cast<double>(matching) / samples : 0.0;
+}
+
+// --- damaged packages ------------------------------------------------------------------------
+
+// Ways of damaging a package's video entry (an MP4 whose index box comes first).
+enum class Damage {
+    IndexZeroed,      // everything before the media data zeroed: no demuxer knows the file
+    SamplesScrambled, // the index intact, the media data replaced by noise
+    Truncated,        // the index intact, the media data cut off at 40 % of the file
+};
+
+std::string damaged(std::string video, Damage damage) {
+    const size_t data = video.find("mdat");
+    if (data == std::string::npos || data < 4)
+        return std::string();
+    switch (damage) {
+    case Damage::IndexZeroed:
+        std::fill(video.begin(), video.begin() + static_cast<long>(data - 4), '\0');
+        break;
+    case Damage::SamplesScrambled: {
+        uint32_t state = 12345;
+        for (size_t i = data + 4; i < video.size(); ++i) {
+            state = state * 1103515245u + 12345u;
+            video[i] = static_cast<char>(state >> 24);
+        }
+        break;
+    }
+    case Damage::Truncated:
+        video.resize(video.size() * 2 / 5);
+        break;
+    }
+    return video;
+}
+
+// Sets the size and checksum of the package whose address ends in `addressEnd` in a
+// configuration document (the object holding the address holds both); false when it has no
+// such package.
+bool describePackage(std::string& document, const std::string& addressEnd, uintmax_t size,
+                     const std::string& md5) {
+    const size_t at = document.find(addressEnd + "\"");
+    const size_t open = at == std::string::npos ? at : document.rfind('{', at);
+    const size_t close = at == std::string::npos ? at : document.find('}', at);
+    if (open == std::string::npos || close == std::string::npos)
+        return false;
+    std::string object = document.substr(open, close - open);
+    object = std::regex_replace(object, std::regex("(\"size\"\\s*:\\s*)[0-9]+"),
+                                "$01" + std::to_string(size));
+    object = std::regex_replace(object, std::regex("(\"checksum\"\\s*:\\s*)\"[^\"]*\""),
+                                "$01\"" + md5 + "\"");
+    document.replace(open, close - open, object);
+    return true;
+}
+
+class MoviePlayerTest : public LaunchedAppTest {
+protected:
+    fs::path builtPackage(int id) const {
+        return fs::path(PLAYROOM_BUILT_CONTENT) / "packages" / (std::to_string(id) + ".zip");
+    }
+    Frame frame(const fs::path& package, double seconds) const {
+        return videoFrame(package, seconds, m_dir);
+    }
+    // A copy of the build's content folder under this test's folder, in which the package of
+    // `id` holds the video of the build's package damaged as told (and the same still), the
+    // document naming it with its real size and MD5 so that it downloads and verifies.
+    bool putDamagedPackage(int id, Damage damage) const {
+        const fs::path content = m_dir / "content";
+        if (!fs::exists(content))
+            fs::copy(PLAYROOM_BUILT_CONTENT, content, fs::copy_options::recursive);
+        const fs::path work = m_dir / ("package-" + std::to_string(id));
+        fs::create_directories(work);
+        const std::string built = quoted(builtPackage(id).string());
+        const std::string video = damaged(commandOutput("unzip -p " + built + " song.mp4"), damage);
+        if (video.empty())
+            return false;
+        writeBytes(work / "song.mp4", video);
+        const fs::path package = content / "packages" / (std::to_string(id) + ".zip");
+        fs::remove(package);
+        const std::string make = "cd " + quoted(work.string()) + " && unzip -q -o " + built +
+                                 " s.jpg && zip -q -X -0 " + quoted(package.string()) +
+                                 " song.mp4 s.jpg";
+        if (std::system(make.c_str()) != 0)
+            return false;
+        std::string document = readText(content / "config.json");
+        if (!describePackage(document, "/packages/" + std::to_string(id) + ".zip",
+                             fs::file_size(package), md5Of(package)))
+            return false;
+        writeBytes(content / "config.json", document);
+        return true;
+    }
+    engine::Image shot(const std::string& name) const {
+        engine::Image image;
+        EXPECT_TRUE(image.initWithFile(path("shots/" + name))) << name;
+        return image;
+    }
+};
+
+// Rows of a 1366 x 768 shot: the top control bar, the picture between the bars.
+constexpr int kTopBarBottom = 130;
+constexpr int kMiddleTop = 150, kMiddleBottom = 620;
+
+// The first panel opens the player on the album's four downloaded videos; the first plays
+// under the shown controls, next changes to the second, the controls hide by themselves 3 s
+// after that click (the third video plays on meanwhile), a tap on the screen brings them
+// back and the home button returns to the album: one departure counted, one viewing event
+// per video watched, with how each ended.
+TEST_F(MoviePlayerTest, TheAlbumsVideosPlayUnderTheControlsAndHomeReturnsToTheAlbum) {
+    writeScript("play.txt", std::string(kOpenTheDownloadedAlbum) + kTapFirstPanel + R"(
+wait-scene MoviePlayerScene 3000
+wait 1000
+shot playing
+tap-node btnNext
+wait 500
+shot next
+wait 2300
+expect-node btnPause
+wait-gone btnPause 800
+shot hidden
+expect-no-node btnHome
+tap 683 384
+wait-node btnHome 500
+tap-node btnHome
+wait-scene AlbumScene 3000
+wait 300
+expect-no-node download
+)");
+    const AppRun app = run("play.txt", std::string("--content-dir ") +
+                                           quoted(PLAYROOM_BUILT_CONTENT) + " --network wifi");
+    ASSERT_EQ(app.status, 0) << app.output;
+    ASSERT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
+
+    // Frames the player shows (virtual time runs frame by frame, so the moments are exact):
+    // the first video at 1 s, the second 0.5 s after next (the package's still picture, shown
+    // until the video moves, is gone by then), the third 1.32 s in (the second ended 2 s
+    // after next, and the controls were gone 3.32 s after it).
+    const Frame first = frame(builtPackage(101), 1.0);
+    const Frame second = frame(builtPackage(102), 0.5);
+    const Frame third = frame(builtPackage(103), 1.32);
+    const Frame secondAtOne = frame(builtPackage(102), 1.0);
+    ASSERT_TRUE(first.valid() && second.valid() && third.valid() && secondAtOne.valid());
+
+    const engine::Image playing = shot("01-playing.png");
+    const engine::Image next = shot("02-next.png");
+    const engine::Image hidden = shot("03-hidden.png");
+    // The decoded video between the bars, the package's own (not the next one's colours).
+    EXPECT_GT(frameShare(playing, first, kMiddleTop, kMiddleBottom), 0.85);
+    EXPECT_LT(frameShare(playing, secondAtOne, kMiddleTop, kMiddleBottom), 0.5);
+    EXPECT_GT(frameShare(next, second, kMiddleTop, kMiddleBottom), 0.85);
+    // The shown top bar covers the video's top; once hidden the whole picture is the video.
+    EXPECT_LT(frameShare(playing, first, 0, kTopBarBottom), 0.5);
+    EXPECT_LT(frameShare(next, second, 0, kTopBarBottom), 0.5);
+    EXPECT_GT(frameShare(hidden, third, 0, hidden.height()), 0.85);
+    // The pause button (orange, in the middle of the top bar) is drawn over the video.
+    const Pixel pause = pixelAt(playing, 683, 60);
+    EXPECT_TRUE(pause.r > 200 && pause.g > 100 && pause.g < 200 && pause.b < 120)
+        << pause.r << "," << pause.g << "," << pause.b;
+
+    const std::vector<Event> viewings = eventsNamed(path("data/events.jsonl"), "movie_play_info");
+    ASSERT_EQ(viewings.size(), 3u) << readText(path("data/events.jsonl"));
+    const std::vector<std::string> keys = {"movie_title", "play_time", "seeking_cnt",
+                                           "ctrl_show_cnt", "last_act"};
+    struct Expected {
+        const char* title;
+        const char* lastAct;
+        const char* shows; // the enter transition's show; a tap's show counts twice
+        double minTime, maxTime;
+    };
+    const Expected expected[] = {{"play_movie_101_en", "next", "1", 0.9, 1.2},
+                                 {"play_movie_102_en", "normal", "0", 1.9, 2.2},
+                                 {"play_movie_103_en", "home", "2", 1.4, 2.0}};
+    for (size_t i = 0; i < viewings.size(); ++i) {
+        const Event& e = viewings[i];
+        EXPECT_EQ(argKeys(e), keys);
+        EXPECT_EQ(e.arg("movie_title"), expected[i].title);
+        EXPECT_EQ(e.arg("last_act"), expected[i].lastAct) << expected[i].title;
+        EXPECT_EQ(e.arg("seeking_cnt"), "0") << expected[i].title;
+        EXPECT_EQ(e.arg("ctrl_show_cnt"), expected[i].shows) << expected[i].title;
+        const double time = std::atof(e.arg("play_time").c_str());
+        EXPECT_GE(time, expected[i].minTime) << expected[i].title;
+        EXPECT_LE(time, expected[i].maxTime) << expected[i].title;
+    }
+    EXPECT_EQ(intProperty(path("data/properties.txt"), "play_movie_count"), 1);
+}
+
+// Packages that download and verify but whose video is damaged: the first, third and fourth of
+// the album, damaged three ways. Each reports an error and the player goes on: from the first
+// to the second (which plays), from the third to the fourth, and after the fourth, the last,
+// back to the album. One viewing event each; the app runs on to the script's end.
+TEST_F(MoviePlayerTest, DamagedVideosAreReportedAndThePlayerGoesOnToTheNextOrTheAlbum) {
+    ASSERT_TRUE(putDamagedPackage(101, Damage::IndexZeroed));
+    ASSERT_TRUE(putDamagedPackage(103, Damage::SamplesScrambled));
+    ASSERT_TRUE(putDamagedPackage(104, Damage::Truncated));
+    writeScript("damaged.txt", std::string(kOpenTheDownloadedAlbum) + kTapFirstPanel + R"(
+wait-scene MoviePlayerScene 3000
+wait 1000
+shot second
+wait-scene AlbumScene 6000
+wait 300
+expect-no-node download
+)");
+    const AppRun app =
+        run("damaged.txt", "--content-dir " + quoted(path("content")) + " --network wifi");
+    ASSERT_EQ(app.status, 0) << app.output;
+    ASSERT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
+
+    // The second video plays after the first failed at once.
+    const Frame second = frame(builtPackage(102), 1.0);
+    ASSERT_TRUE(second.valid());
+    EXPECT_GT(frameShare(shot("01-second.png"), second, kMiddleTop, kMiddleBottom), 0.85);
+
+    const std::vector<Event> viewings = eventsNamed(path("data/events.jsonl"), "movie_play_info");
+    ASSERT_EQ(viewings.size(), 4u) << readText(path("data/events.jsonl"));
+    const char* const ends[][2] = {{"play_movie_101_en", "error"},
+                                   {"play_movie_102_en", "normal"},
+                                   {"play_movie_103_en", "error"},
+                                   {"play_movie_104_en", "error"}};
+    for (size_t i = 0; i < viewings.size(); ++i) {
+        EXPECT_EQ(viewings[i].arg("movie_title"), ends[i][0]);
+        EXPECT_EQ(viewings[i].arg("last_act"), ends[i][1]) << ends[i][0];
+    }
+    EXPECT_EQ(intProperty(path("data/properties.txt"), "play_movie_count"), 1);
+}
+
+} // namespace
