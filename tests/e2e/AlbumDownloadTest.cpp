@@ -252,4 +252,65 @@ shot again
     EXPECT_EQ(zips, 4u);
 }
 
+// A stay in the background and the download buttons stop the album's downloads, which start
+// again on the return and on the next press; the packages that were cut short still arrive
+// whole, each once.
+TEST_F(AlbumDownloadTest, BackgroundAndTheDownloadButtonsStopTheDownloadsAndTheyEndWhole) {
+    writeScript("stops.txt", R"(wait-scene MainScene 30000
+wait 500
+tap-node onVideo1Click
+wait-scene AlbumScene 5000
+wait 400
+wait-node sliderGauge 10000
+background
+wait 500
+foreground
+expect-toast Downloads paused.
+wait-node sliderGauge 10000
+tap-node download
+wait 1000
+shot stopped
+wait 1000
+shot still-stopped
+tap-node download
+wait-gone download 60000
+expect-node album_item
+)");
+    const AppRun app =
+        run("stops.txt", std::string("--content-dir ") + quoted(PLAYROOM_BUILT_CONTENT) +
+                             " --network wifi " + kSlowLine + " " + kFrame);
+    ASSERT_EQ(app.status, 0) << app.output;
+
+    // Stopped: a second later the panels are drawn exactly as before (the host's toasts below
+    // them may change).
+    engine::Image stopped, later;
+    ASSERT_TRUE(stopped.initWithFile(path(shotFile(1, "stopped"))));
+    ASSERT_TRUE(later.initWithFile(path(shotFile(2, "still-stopped"))));
+    ASSERT_EQ(stopped.width(), later.width());
+    size_t changed = 0;
+    for (int y = 200; y < 620; ++y)
+        for (int x = 240; x < stopped.width(); ++x) {
+            const Pixel a = pixelAt(stopped, x, y), b = pixelAt(later, x, y);
+            changed += a.r != b.r || a.g != b.g || a.b != b.b ? 1 : 0;
+        }
+    EXPECT_EQ(changed, 0u) << "the panels changed while the downloads were stopped";
+
+    const std::string events = readText(path("data/events.jsonl"));
+    std::map<std::string, int> downloads;
+    for (const auto& file : fs::directory_iterator(path("data/downloads")))
+        if (file.path().extension() == ".zip")
+            ++downloads[readText(file.path())];
+    const std::map<int, Package> packages = builtPackages();
+    for (int id : kAlbumItems) {
+        ASSERT_TRUE(packages.count(id));
+        const std::string event = "\"item_name\":\"" + packages.at(id).url + "\"";
+        const size_t at = events.find(event);
+        EXPECT_NE(at, std::string::npos) << id << "\n" << events;
+        EXPECT_EQ(events.find(event, at + 1), std::string::npos) << id << " came twice";
+        const std::string bytes =
+            readText(fs::path(PLAYROOM_BUILT_CONTENT) / "packages" / (std::to_string(id) + ".zip"));
+        EXPECT_EQ(downloads[bytes], 1) << "package " << id << " did not arrive whole";
+    }
+}
+
 } // namespace
