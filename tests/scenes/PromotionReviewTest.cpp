@@ -171,16 +171,37 @@ TEST_F(PromotionReviewTest, HomeOpensTheInstalledAppOnlyBehindTheLock) {
 }
 
 TEST_F(PromotionReviewTest, HomeOpensTheStorePageOfAnAppThatIsNotInstalled) {
-    configureOtherApp();
-    setInstalled(false);
+    struct Case {
+        const char* name;
+        bool configured; // otherwise no promotion entries: empty identifiers, default market
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"configured",
+         true,
+         {"ZelGameAppLaunch.isInstalled(\"\", \"kovo://\")",
+          "ZelGameAppLaunch.installApp(\"playstore\", \"12345\", \"\", \"\")"}},
+        {"no promotion entries",
+         false,
+         {"ZelGameAppLaunch.isInstalled(\"\", \"\")",
+          "ZelGameAppLaunch.installApp(\"playstore\", \"\", \"\", \"\")"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.configured)
+            configureOtherApp();
+        else
+            configure({});
+        setInstalled(false);
+        OtherAppPromotion promotion;
+        promotion.initAppLaunchInfo(OtherAppPromotion::kHomeRecord);
+        clearCalls();
+        EXPECT_EQ(promotion.runOrInstallWithLock(m_scene, &m_answers), nullptr);
+        EXPECT_EQ(calls("ZelGameAppLaunch"), c.calls);
+        EXPECT_TRUE(calls("ZelGameWebLog").empty());
+        EXPECT_EQ(openLock(), nullptr) << "no lock stands before the store page";
+    }
     OtherAppPromotion promotion;
-    promotion.initAppLaunchInfo(OtherAppPromotion::kHomeRecord);
-    clearCalls();
-    EXPECT_EQ(promotion.runOrInstallWithLock(m_scene, &m_answers), nullptr);
-    EXPECT_EQ(calls("ZelGameAppLaunch"),
-              (Calls{"ZelGameAppLaunch.isInstalled(\"\", \"kovo://\")",
-                     "ZelGameAppLaunch.installApp(\"playstore\", \"12345\", \"\", \"\")"}));
-    EXPECT_TRUE(calls("ZelGameWebLog").empty());
     EXPECT_FALSE(promotion.onKidsLockResult("review", true, false)) << "not the home's key";
 }
 
