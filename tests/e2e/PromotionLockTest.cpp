@@ -1,0 +1,156 @@
+// The home screen's promotion button end to end: the app's own start on the build's sample
+// content (whose configuration names the promoted app "kovo": scheme playroomkovo://, store id
+// org.playroom.kovo, the Play store), the parental lock in front of the installed app, its
+// three attempts with a shake between them, and what reaches the host: the lock's analytics
+// events in DATA/events.jsonl, the app run or the store page recorded (--no-open-urls: no page
+// is really opened). The script answers the lock from what the lock shows: its word pictures
+// carry the digits they spell (onClickNum#=kidslock_word_1 is the key of the first asked digit,
+// onClickNum#!kidslock_word_1 a key that is not).
+#include "support/AppRunTest.h"
+
+#include <cmath>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace e2e;
+
+constexpr const char* kFail = "kovojump_kovojumpbtn_kovo_run_kidslock_fail";
+constexpr const char* kSuccess = "kovojump_kovojumpbtn_kovo_run_kidslock_succ";
+constexpr const char* kCancel = "kovojump_kovojumpbtn_kovo_run_kidslock_cancel";
+
+// The home scene on the sample content, with the promoted app installed or not.
+std::string options(bool installed) {
+    return std::string("--content-dir ") + quoted(PLAYROOM_BUILT_CONTENT) + " --no-open-urls" +
+           (installed ? " --installed-apps org.playroom.kovo=playroomkovo://" : "");
+}
+
+// The events of the analytics file whose name starts with `prefix`, oldest first, each as
+// its whole line.
+std::vector<std::string> eventLines(const std::string& file, const std::string& prefix) {
+    std::vector<std::string> lines;
+    std::ifstream in(file);
+    const std::regex event("\"event\":\"([^\"]*)\"");
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line))
+        if (std::regex_search(line, match, event) && match[1].str().rfind(prefix, 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The centre x of the node a step's line reported ("ok LINE expect-node NAME (at X,Y; …").
+double reportedX(const std::string& output, int line) {
+    const std::regex at("ok " + std::to_string(line) + " expect-node [^ ]+ \\(at (-?[0-9]+),");
+    std::smatch match;
+    return std::regex_search(output, match, at) ? std::stod(match[1].str()) : -1e9;
+}
+
+// With the other app installed the button opens the parental lock. Three wrong attempts, each
+// shaking the keypad, close it and send the failure event, and nothing is opened; typed right
+// the next time, the lock opens the app; the back key cancels a third lock.
+TEST_F(LaunchedAppTest, TheLockStandsBeforeTheInstalledAppAndReportsEachOutcome) {
+    writeScript("lock.txt", R"(wait-scene MainScene 30000
+wait 500
+tap-node kovojump
+wait-node kidslock_word_3 2000
+wait 500
+shot lock
+expect-node onClickClose
+tap-node onClickNum#!kidslock_word_1
+tap-node onClickNum#=kidslock_word_2
+tap-node onClickNum#=kidslock_word_3
+expect-node onClickClose
+wait 600
+expect-node onClickClose
+tap-node onClickNum#=kidslock_word_1
+tap-node onClickNum#!kidslock_word_2
+tap-node onClickNum#=kidslock_word_3
+wait 600
+tap-node onClickNum#!kidslock_word_1
+tap-node onClickNum#!kidslock_word_2
+tap-node onClickNum#!kidslock_word_3
+expect-node onClickClose
+wait-gone onClickNum 1000
+expect-scene MainScene
+expect-event kovojump_kovojumpbtn_kovo_run_kidslock_fail
+expect-no-launch
+shot failed
+tap-node kovojump
+wait-node kidslock_word_3 2000
+wait 500
+tap-node onClickNum#=kidslock_word_1
+tap-node onClickNum#=kidslock_word_2
+tap-node onClickNum#=kidslock_word_3
+wait-gone onClickNum 1000
+expect-launched-app org.playroom.kovo
+expect-event kovojump_kovojumpbtn_kovo_run_kidslock_succ
+tap-node kovojump
+wait-node kidslock_word_3 2000
+back
+wait-gone onClickNum 1000
+expect-event kovojump_kovojumpbtn_kovo_run_kidslock_cancel
+expect-scene MainScene
+)");
+    const AppRun app = run("lock.txt", options(true));
+    ASSERT_EQ(app.status, 0) << app.output;
+    EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
+
+    // The keypad is off its place just after the third digit of a wrong attempt (lines 7, 11)
+    // and back on it when the shake is over (line 13).
+    const double rest = reportedX(app.output, 7);
+    const double shaking = reportedX(app.output, 11);
+    const double after = reportedX(app.output, 13);
+    ASSERT_GT(rest, 0) << app.output;
+    EXPECT_GE(std::abs(shaking - rest), 2.0) << app.output;
+    EXPECT_EQ(after, rest) << app.output;
+
+    // One event per lock, in the order of the outcomes, without parameters.
+    const std::vector<std::string> events = eventLines(path("data/events.jsonl"), "kovojump_");
+    ASSERT_EQ(events.size(), 3u) << app.output;
+    const char* const names[] = {kFail, kSuccess, kCancel};
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_NE(events[i].find(std::string("\"event\":\"") + names[i] + "\""), std::string::npos)
+            << events[i];
+        EXPECT_EQ(events[i].find("\"args\":{\""), std::string::npos)
+            << "the lock's events carry no parameters: " << events[i];
+    }
+
+    engine::Image lock;
+    ASSERT_TRUE(lock.initWithFile(path("shots/01-lock.png")));
+    engine::Image failed;
+    ASSERT_TRUE(failed.initWithFile(path("shots/02-failed.png")));
+    // The lock darkens home under it; closed, home is as bright as before.
+    auto brightness = [](const engine::Image& image) {
+        long sum = 0;
+        for (int y = 0; y < image.height(); y += 8)
+            for (int x = 0; x < image.width(); x += 8) {
+                const Pixel p = pixelAt(image, x, y);
+                sum += p.r + p.g + p.b;
+            }
+        return sum;
+    };
+    EXPECT_LT(brightness(lock), brightness(failed));
+}
+
+// Not installed, the button opens the other app's store page at once, without a lock, and sends
+// no lock event.
+TEST_F(LaunchedAppTest, WithoutTheAppThePromotionOpensItsStorePage) {
+    writeScript("store.txt", R"(wait-scene MainScene 30000
+wait 500
+tap-node kovojump
+wait 500
+expect-no-node onClickNum
+expect-opened-url https://play.google.com/store/apps/details?id=org.playroom.kovo
+expect-scene MainScene
+)");
+    const AppRun app = run("store.txt", options(false));
+    ASSERT_EQ(app.status, 0) << app.output;
+    EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
+    EXPECT_TRUE(eventLines(path("data/events.jsonl"), "kovojump_").empty());
+}
+
+} // namespace
