@@ -17,6 +17,8 @@ namespace {
 constexpr const char* kTag = "VideoPlayer";
 // Sound decoded ahead of what is being heard.
 constexpr double kAudioLeadSeconds = 0.3;
+// A package's still picture is a JPEG of one frame: an entry claiming more is damaged.
+constexpr int64_t kMaxStillBytes = 16 * 1024 * 1024;
 
 int toMs(double seconds) {
     return static_cast<int>(std::lround(std::max(0.0, seconds) * 1000.0));
@@ -77,7 +79,7 @@ bool VideoPlayer::openFromZip(const std::string& zipPath, const std::string& vid
     if (!load(std::move(decoder), error))
         return false;
     if (!stillEntry.empty()) {
-        if (detail::readZipEntry(zipPath, stillEntry, m_screenshot))
+        if (detail::readZipEntry(zipPath, stillEntry, m_screenshot, kMaxStillBytes))
             m_reports.push_back(Report::Screenshot);
         else
             engine::logPrint(engine::LogPriority::Warn, kTag,

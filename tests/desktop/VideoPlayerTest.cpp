@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -265,6 +268,67 @@ TEST_F(VideoPlayerTest, MissingStillEntryIsSkippedAndTheVideoStillPlays) {
     step();
     EXPECT_EQ(m_listener.events, std::vector<std::string>{"prepared"});
     EXPECT_TRUE(log.containsFragment("no still picture s.jpg"));
+}
+
+// The uncompressed size that the local and the central header of `entry` claim, set to
+// `claimed` (a stored entry keeps its real data); false when the zip has no such entry.
+bool claimEntrySize(std::vector<uint8_t>& zip, const std::string& entry, uint32_t claimed) {
+    int patched = 0;
+    const auto patch = [&](const char* signature, size_t nameLengthAt, size_t nameAt,
+                           size_t sizeAt) {
+        for (size_t i = 0; i + nameAt < zip.size(); ++i) {
+            if (std::memcmp(&zip[i], signature, 4) != 0)
+                continue;
+            const size_t nameLength = zip[i + nameLengthAt] | zip[i + nameLengthAt + 1] << 8;
+            if (i + nameAt + nameLength > zip.size() ||
+                std::string(zip.begin() + static_cast<long>(i + nameAt),
+                            zip.begin() + static_cast<long>(i + nameAt + nameLength)) != entry)
+                continue;
+            for (int b = 0; b < 4; ++b)
+                zip[i + sizeAt + b] = static_cast<uint8_t>(claimed >> (8 * b));
+            ++patched;
+        }
+    };
+    patch("PK\x03\x04", 26, 30, 22); // local file header
+    patch("PK\x01\x02", 28, 46, 24); // central directory header
+    return patched == 2;
+}
+
+// A damaged package whose still entry claims far more bytes than it holds (4 GB, or 1 MB
+// against its few kilobytes): the video plays without a still, and the reader never makes
+// room for the claimed size.
+TEST_F(VideoPlayerTest, AStillEntryClaimingMoreThanItHoldsIsSkipped) {
+    const std::string package =
+        makeZip("claims.zip", {{"song.mp4", testClip(), false}, {"s.jpg", stillPicture(), false}});
+    ASSERT_FALSE(package.empty());
+    const std::vector<uint8_t> original = readFile(package);
+    struct Case {
+        uint32_t claimed;
+        const char* logged;
+    };
+    const Case cases[] = {{0xFFFFFF00u, "claims 4294967040 bytes"}, {1u << 20, "ends after"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.claimed);
+        std::vector<uint8_t> bytes = original;
+        ASSERT_TRUE(claimEntrySize(bytes, "s.jpg", c.claimed));
+        const std::string damaged = mediaDirectory() + "claims-damaged.zip";
+        ASSERT_TRUE(writeFile(damaged, bytes));
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        testing_support::LogCapture log;
+        RecordingListener listener;
+        VideoPlayer player(&listener);
+        ASSERT_TRUE(player.openFromZip(damaged, "song.mp4", "s.jpg"));
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes";
+        player.play();
+        m_clock.advance(kFrame);
+        player.update();
+        EXPECT_EQ(listener.events, std::vector<std::string>{"prepared"});
+        EXPECT_TRUE(log.containsFragment(c.logged));
+        EXPECT_TRUE(log.containsFragment("no still picture s.jpg"));
+    }
 }
 
 TEST_F(VideoPlayerTest, BadInputReportsAnErrorAndNeverCrashes) {

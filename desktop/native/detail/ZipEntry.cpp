@@ -101,21 +101,38 @@ bool ZipEntryStream::seek(int64_t offset) {
 }
 
 bool readZipEntry(const std::string& zipPath, const std::string& entryName,
-                  std::vector<uint8_t>& bytes) {
+                  std::vector<uint8_t>& bytes, int64_t maxBytes) {
+    bytes.clear();
     ZipOpenResult result = ZipOpenResult::Ok;
     std::unique_ptr<ZipEntryStream> stream = ZipEntryStream::open(zipPath, entryName, result);
     if (!stream)
         return false;
-    bytes.resize(static_cast<size_t>(stream->size()));
+    const int64_t size = stream->size();
+    if (size < 0 || size > maxBytes) {
+        engine::logPrint(engine::LogPriority::Error, kTag,
+                         "the entry %s of %s claims %lld bytes, more than the %lld allowed",
+                         entryName.c_str(), zipPath.c_str(), static_cast<long long>(size),
+                         static_cast<long long>(maxBytes));
+        return false;
+    }
+    // A damaged header may claim far more than the entry holds: read in chunks.
+    constexpr int64_t kChunk = 64 * 1024;
     int64_t done = 0;
-    while (done < stream->size()) {
-        const int64_t got = stream->read(bytes.data() + done, stream->size() - done);
+    while (done < size) {
+        const int64_t want = std::min(kChunk, size - done);
+        bytes.resize(static_cast<size_t>(done + want));
+        const int64_t got = stream->read(bytes.data() + done, want);
         if (got <= 0) {
+            engine::logPrint(engine::LogPriority::Error, kTag,
+                             "the entry %s of %s ends after %lld of its %lld bytes",
+                             entryName.c_str(), zipPath.c_str(), static_cast<long long>(done),
+                             static_cast<long long>(size));
             bytes.clear();
             return false;
         }
         done += got;
     }
+    bytes.resize(static_cast<size_t>(done));
     return true;
 }
 

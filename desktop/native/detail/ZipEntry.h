@@ -51,8 +51,9 @@ private:
 };
 
 // The whole of a (small) entry, e.g. the package's still picture; false when the package or
-// the entry cannot be read.
+// the entry cannot be read, or when the entry says it holds more than `maxBytes`. The size an
+// entry claims is not trusted: the buffer grows with the bytes actually read.
 bool readZipEntry(const std::string& zipPath, const std::string& entryName,
-                  std::vector<uint8_t>& bytes);
+                  std::vector<uint8_t>& bytes, int64_t maxBytes);
 
 } // namespace desktop::detail
