@@ -25,7 +25,8 @@ import java.util.Map;
  *   expect-sound NAME       wait-node NAME MS        expect-no-dialog
  *   set-property KEY VALUE  expect-property KEY VALUE
  *   expect-exit             wait-gone NAME MS        expect-no-node NAME
- *   expect-opened-url URL   expect-launched-app NAME expect-no-launch
+ *   expect-opened-url URL [TIMES]     expect-launched-app NAME [TIMES]
+ *   expect-no-launch
  * </pre>
  * TEXT (and VALUE) is the rest of the line. {@link #parse} refuses an unknown command or a
  * wrong argument count with the line's number, before anything runs.
@@ -58,8 +59,8 @@ final class Script {
         Map.entry("set-property", new int[] {2, -1}),
         Map.entry("expect-property", new int[] {2, -1}),
         Map.entry("wait-gone", new int[] {2, 2}), Map.entry("expect-no-node", new int[] {1, 1}),
-        Map.entry("expect-opened-url", new int[] {1, 1}),
-        Map.entry("expect-launched-app", new int[] {1, 1}),
+        Map.entry("expect-opened-url", new int[] {1, 2}),
+        Map.entry("expect-launched-app", new int[] {1, 2}),
         Map.entry("expect-no-launch", new int[] {0, 0}));
 
     // Which arguments are numbers (by command): the indexes that must parse.
@@ -68,7 +69,8 @@ final class Script {
         Map.entry("hold", new int[] {0, 1, 2}), Map.entry("hold-node", new int[] {1}),
         Map.entry("wait", new int[] {0}), Map.entry("wait-scene", new int[] {1}),
         Map.entry("answer-dialog", new int[] {0}), Map.entry("wait-node", new int[] {1}),
-        Map.entry("wait-gone", new int[] {1}));
+        Map.entry("wait-gone", new int[] {1}), Map.entry("expect-opened-url", new int[] {1}),
+        Map.entry("expect-launched-app", new int[] {1}));
 
     private Script() {}
 
@@ -110,6 +112,9 @@ final class Script {
                 }
             }
             for (int index : NUMBERS.getOrDefault(command, new int[0])) {
+                if (index >= args.size()) {
+                    continue; // an optional number left off
+                }
                 try {
                     float value = Float.parseFloat(args.get(index));
                     if (!Float.isFinite(value)) {

@@ -158,13 +158,9 @@ final class ScriptRunner {
         case "expect-event":
             return expectEvent(a.get(0));
         case "expect-opened-url":
-            return m_loop.backend().openedUrls().contains(a.get(0))
-                || fail("no page " + a.get(0) + " was opened; opened: "
-                        + m_loop.backend().openedUrls());
+            return expectTimes("page", a, m_loop.backend().openedUrls());
         case "expect-launched-app":
-            return m_loop.backend().apps().launched().contains(a.get(0))
-                || fail("no app " + a.get(0) + " was run; run: "
-                        + m_loop.backend().apps().launched());
+            return expectTimes("app", a, m_loop.backend().apps().launched());
         case "expect-no-launch":
             return (m_loop.backend().openedUrls().isEmpty()
                     && m_loop.backend().apps().launched().isEmpty())
@@ -302,6 +298,15 @@ final class ScriptRunner {
             pending -> pending.sequence() == dialog.sequence());
         // The answer reaches the native handler at the next frame's drain.
         return (answered && frames(1)) || fail("the dialog did not take the press");
+    }
+
+    // `a` is NAME and optionally TIMES: NAME is in `seen` (exactly TIMES times when given).
+    private boolean expectTimes(String what, List<String> a, List<String> seen) {
+        long count = seen.stream().filter(a.get(0)::equals).count();
+        boolean passed = a.size() > 1 ? count == (long)Float.parseFloat(a.get(1)) : count > 0;
+        return passed
+            || fail("the " + what + " " + a.get(0) + " came " + count
+                    + " time(s) since the start; all: " + seen);
     }
 
     private boolean expectEvent(String name) {
