@@ -86,13 +86,14 @@ tap-node onClickNum#=kidslock_word_1
 tap-node onClickNum#=kidslock_word_2
 tap-node onClickNum#=kidslock_word_3
 wait-gone onClickNum 1000
-expect-launched-app org.playroom.kovo
+expect-launched-app org.playroom.kovo 1
 expect-event kovojump_kovojumpbtn_kovo_run_kidslock_succ
 tap-node kovojump
 wait-node kidslock_word_3 2000
 back
 wait-gone onClickNum 1000
 expect-event kovojump_kovojumpbtn_kovo_run_kidslock_cancel
+expect-launched-app org.playroom.kovo 1
 expect-scene MainScene
 )");
     const AppRun app = run("lock.txt", options(true));
@@ -137,20 +138,30 @@ expect-scene MainScene
 }
 
 // Not installed, the button opens the other app's store page at once, without a lock, and sends
-// no lock event.
+// no lock event; the album's more button sends its click event and shows no lock either.
 TEST_F(LaunchedAppTest, WithoutTheAppThePromotionOpensItsStorePage) {
     writeScript("store.txt", R"(wait-scene MainScene 30000
 wait 500
 tap-node kovojump
 wait 500
 expect-no-node onClickNum
-expect-opened-url https://play.google.com/store/apps/details?id=org.playroom.kovo
+expect-opened-url https://play.google.com/store/apps/details?id=org.playroom.kovo 1
 expect-scene MainScene
+tap-node onVideo1Click
+wait-scene AlbumScene 5000
+wait 500
+tap-node more
+wait 1000
+expect-event more_btn_click
+expect-opened-url https://play.google.com/store/apps/details?id=org.playroom.kovo 2
+expect-no-node onClickNum
+expect-scene AlbumScene
 )");
     const AppRun app = run("store.txt", options(false));
     ASSERT_EQ(app.status, 0) << app.output;
     EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
     EXPECT_TRUE(eventLines(path("data/events.jsonl"), "kovojump_").empty());
+    EXPECT_EQ(eventLines(path("data/events.jsonl"), "more_btn_click").size(), 1u);
 }
 
 } // namespace
