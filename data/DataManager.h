@@ -70,8 +70,8 @@ public:
     std::string getConfigDataAsFilePath(const std::string& key) const;
 
     // --- download queue and verification --------------------------------------------------
-    // Stops the queue silently, queues the fetchable items of `ids` (`firstId` in front) and
-    // starts with the "download_data" toast.
+    // Stops the queue silently, replaces whatever waited in it by the fetchable items of `ids`
+    // (`firstId` in front) and starts with the "download_data" toast.
     void startDownloadQueue(int firstId, const std::vector<int>& ids);
     // Queues the fetchable items of `ids` without stopping or starting the queue.
     void updateDownloadQueue(int firstId, const std::vector<int>& ids);
@@ -79,6 +79,8 @@ public:
     // "download_data_hold" toast. The current download's address is kept, so its late
     // callbacks are still recognised.
     void stopDownloadQueue(bool notify);
+    // Starts the next entry; an entry whose item has been downloaded meanwhile (queued twice)
+    // is passed over.
     void nextDownloadQueue();
     bool isDownloadingNow() const { return m_queueState == 1; }
     bool hasDownloadableItems() const;

@@ -51,6 +51,9 @@ void DataManager::fillDownloadQueue(int firstId, const std::vector<int>& ids) {
 
 void DataManager::startDownloadQueue(int firstId, const std::vector<int>& ids) {
     stopDownloadQueue(false);
+    // A fill that was never started (the question on mobile data, an album left before it
+    // started) must not go first: the queue is the list asked for now.
+    m_downloadQueue.clear();
     fillDownloadQueue(firstId, ids);
     if (!m_downloadQueue.empty() && m_queueState == 0) {
         m_notices->showToast(text("download_data"), 2.0f);
@@ -86,6 +89,12 @@ void DataManager::nextDownloadQueue() {
 
         const AlbumData* item = getAlbumData(m_currentDownload.albumId);
         if (!item || !item->webData) {
+            clearCurrentDownload();
+            continue;
+        }
+        // An item queued twice arrived with its first entry: asking again would only report
+        // it (and count its download) once more.
+        if (item->downloaded) {
             clearCurrentDownload();
             continue;
         }

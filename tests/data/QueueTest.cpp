@@ -99,6 +99,29 @@ TEST_F(QueueTest, UpdateAppendsWithoutRestartingAndMayQueueAnItemTwice) {
     EXPECT_TRUE(callsStartingWith("ZelGameContentProxy.cancelDownload(").empty());
 }
 
+// What a fill left waiting without a start (an album left, a "no" to the question on mobile
+// data) does not go before the list a start asks for; an item that is queued twice is
+// fetched, reported and counted once.
+TEST_F(QueueTest, AStartFetchesWhatItIsAskedForAndEachItemOnce) {
+    parseThreeItems();
+    dm->updateDownloadQueue(0, {3});
+    ASSERT_FALSE(dm->isDownloadingNow());
+    dm->startDownloadQueue(0, {5, 7});
+    EXPECT_EQ(dm->getCurrentDownload().albumId, 5);
+    EXPECT_EQ(queuedIds(), (std::vector<int>{7}));
+
+    dm->updateDownloadQueue(0, {7, 5});
+    EXPECT_EQ(queuedIds(), (std::vector<int>{7, 7, 5}));
+    hostReports(url(5), 100, 100, 2);
+    hostReports(url(7), 100, 100, 2);
+    EXPECT_FALSE(dm->isDownloadingNow());
+    EXPECT_EQ(dm->getCurrentDownload().url, "");
+    EXPECT_EQ(callsStartingWith("ZelGameContentProxy.download("),
+              (Calls{downloadCall(5), downloadCall(7)}));
+    EXPECT_EQ(callsStartingWith("ZelGameWebLog.sendLog(").size(), 2u);
+    EXPECT_FALSE(dm->getAlbumData(3)->downloaded);
+}
+
 TEST_F(QueueTest, FreeSpaceMustCoverTheRestAndNeverLessThanOneMebibyte) {
     struct Case {
         int size;
