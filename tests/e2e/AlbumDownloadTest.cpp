@@ -3,7 +3,8 @@
 // Home's first video button opens album 1, whose packages download by themselves on Wi-Fi; the
 // gauges are read through the script's node queries and in the shots' pixels, then the panels
 // show as downloaded, the packages lie in DATA/downloads as the server sent them, their digests
-// are recorded, and a later start without network finds them verified.
+// are recorded, and a later start without network finds them verified. Stops (the background,
+// the download buttons) and mobile data's question are followed to whole packages, each once.
 #include "support/AppRunTest.h"
 
 #include <algorithm>
@@ -310,6 +311,53 @@ expect-node album_item
         const std::string bytes =
             readText(fs::path(PLAYROOM_BUILT_CONTENT) / "packages" / (std::to_string(id) + ".zip"));
         EXPECT_EQ(downloads[bytes], 1) << "package " << id << " did not arrive whole";
+    }
+}
+
+// On mobile data the album asks before it fetches, once per run: a "no" fetches nothing, on
+// the way back in nothing is asked, and the download button asks again; its "yes" fetches each
+// package once, though every visit and the question queued the album's items before.
+TEST_F(AlbumDownloadTest, OnMobileDataTheAlbumAsksFirstAndAYesFetchesEachPackageOnce) {
+    writeScript("mobile.txt", R"(wait-scene MainScene 30000
+wait 500
+tap-node onVideo1Click
+wait-scene AlbumScene 5000
+wait 600
+answer-dialog 1
+wait 500
+expect-no-node sliderGauge
+back
+wait-scene MainScene 5000
+wait 500
+tap-node onVideo1Click
+wait-scene AlbumScene 5000
+wait 600
+expect-no-dialog
+expect-no-node sliderGauge
+tap-node download
+wait 300
+answer-dialog 0
+wait-node sliderGauge 10000
+wait-gone download 60000
+wait 1000
+)");
+    const AppRun app =
+        run("mobile.txt", std::string("--content-dir ") + quoted(PLAYROOM_BUILT_CONTENT) +
+                              " --network mobile " + kSlowLine + " " + kFrame);
+    ASSERT_EQ(app.status, 0) << app.output;
+
+    const std::string events = readText(path("data/events.jsonl"));
+    const std::map<int, Package> packages = builtPackages();
+    size_t completions = 0;
+    for (size_t at = events.find("download_complete"); at != std::string::npos;
+         at = events.find("download_complete", at + 1))
+        ++completions;
+    EXPECT_EQ(completions, 4u) << events;
+    for (int id : kAlbumItems) {
+        ASSERT_TRUE(packages.count(id));
+        EXPECT_NE(events.find("\"item_name\":\"" + packages.at(id).url + "\""), std::string::npos)
+            << id << "\n"
+            << events;
     }
 }
 
