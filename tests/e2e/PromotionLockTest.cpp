@@ -3,13 +3,17 @@
 // org.playroom.kovo, the Play store), the parental lock in front of the installed app, its
 // three attempts with a shake between them, and what reaches the host: the lock's analytics
 // events in DATA/events.jsonl, the app run or the store page recorded (--no-open-urls: no page
-// is really opened). The script answers the lock from what the lock shows: its word pictures
-// carry the digits they spell (onClickNum#=kidslock_word_1 is the key of the first asked digit,
-// onClickNum#!kidslock_word_1 a key that is not).
+// is really opened); and the album's review request behind the same lock. The script answers
+// the lock from what the lock shows: its word pictures carry the digits they spell
+// (onClickNum#=kidslock_word_1 is the key of the first asked digit, onClickNum#!kidslock_word_1
+// a key that is not).
 #include "support/AppRunTest.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -162,6 +166,54 @@ expect-scene AlbumScene
     EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
     EXPECT_TRUE(eventLines(path("data/events.jsonl"), "kovojump_").empty());
     EXPECT_EQ(eventLines(path("data/events.jsonl"), "more_btn_click").size(), 1u);
+}
+
+// The property store's file holding `lines` ("<type>\t<key>\t<value>", keys in ascending
+// order), with the header and the CRC-32 the store checks when it loads.
+void writeProperties(const std::string& file, const std::string& lines) {
+    const std::string body = "playroom-properties 1\n" + lines;
+    uint32_t crc = 0xffffffffu;
+    for (unsigned char c : body) {
+        crc ^= c;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    char checksum[32];
+    std::snprintf(checksum, sizeof checksum, "checksum %08x\n", ~crc);
+    std::ofstream(file) << body << checksum;
+}
+
+// The sixth return to the album asks for a review; rating it passes the parental lock (typed
+// right) and opens this app's own store page (the environment's market and store id, both
+// "desktop" here), sends review_go and review_kidslock_succ and keeps "reviewed" for good.
+TEST_F(LaunchedAppTest, TheReviewRequestOpensTheOwnStorePageBehindTheLock) {
+    writeProperties(path("data/properties.txt"), "i\tplay_movie_count\t6\n");
+    writeScript("review.txt", R"(wait-scene MainScene 30000
+wait 500
+tap-node onVideo1Click
+wait-scene AlbumScene 5000
+wait 1000
+answer-dialog 0
+wait-node kidslock_word_3 2000
+wait 500
+expect-no-launch
+tap-node onClickNum#=kidslock_word_1
+tap-node onClickNum#=kidslock_word_2
+tap-node onClickNum#=kidslock_word_3
+wait-gone onClickNum 1000
+expect-opened-url market://details?id=desktop 1
+expect-event review_go
+expect-event review_kidslock_succ
+expect-scene AlbumScene
+)");
+    const AppRun app = run("review.txt", options(false));
+    ASSERT_EQ(app.status, 0) << app.output;
+    EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
+
+    std::ifstream in(path("data/properties.txt"));
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find("b\treviewed\ttrue\n"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("i\tplay_movie_count\t1\n"), std::string::npos) << kept;
 }
 
 } // namespace
