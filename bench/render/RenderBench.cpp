@@ -331,13 +331,10 @@ double textureLoadVsDecode() {
             Image image;
             image.initWithBytes(bytes.data(), bytes.size());
         });
-        // A new texture each time, as a real load makes one.
+        // A new texture each time, as a real load makes one; the texture cache's load path.
         const double load = bestSeconds(9, [&] {
-            Image image;
-            image.initWithFile(path);
-            image.premultiplyAlpha();
             Texture2D texture;
-            texture.initWithImage(image);
+            texture.initWithImageFile(path);
             glFinish();
         });
         std::printf("%s: decode %.2f ms, full load %.2f ms\n", path.c_str(), decode * 1000,

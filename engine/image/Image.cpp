@@ -1,12 +1,17 @@
 #include "engine/image/Image.h"
 
 #include "engine/base/Log.h"
+#include "engine/image/ImageRowSink.h"
 #include "engine/image/detail/ImageCodecs.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cinttypes>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 namespace {
@@ -37,6 +42,57 @@ const char* formatName(ImageFormat format) {
     return format == ImageFormat::Png ? "PNG" : "JPEG";
 }
 
+// Decodes `size` bytes into `sink`. On failure `message` is the line to log, naming the file
+// when there is one, or the byte count.
+ImageError decodeToSink(const uint8_t* data, size_t size, const std::string* path,
+                        ImageRowSink& sink, const ImageDecodeOptions& options, ImageFormat& format,
+                        std::string& message) {
+    const auto failure = [&](ImageError error, const std::string& reason) {
+        message = (path ? "cannot load image \"" + *path + "\""
+                        : "cannot decode image from " + std::to_string(size) + " bytes") +
+                  reason;
+        return error;
+    };
+    format = ImageFormat::Unknown;
+    if (!data || size == 0)
+        return failure(ImageError::Empty, ": no data");
+    format = Image::detectFormat(data, size);
+    if (format == ImageFormat::Unknown)
+        return failure(ImageError::UnknownFormat, ": neither a PNG nor a JPEG signature");
+    std::string reason;
+    const ImageError error = format == ImageFormat::Png
+                                 ? detail::decodePng(data, size, sink, options, reason)
+                                 : detail::decodeJpeg(data, size, sink, options, reason);
+    if (error != ImageError::None)
+        return failure(error, std::string(" (") + formatName(format) + "): " + reason);
+    return ImageError::None;
+}
+
+void logFailure(ImageError error, const std::string& message) {
+    logPrint(LogPriority::Error, "engine", "%s (%s)", message.c_str(), imageErrorName(error));
+}
+
+// Decodes into one buffer holding the whole picture, rows in place.
+class PixelBufferSink final : public ImageRowSink {
+public:
+    bool begin(int width, int height, bool hasAlpha, int bytesPerPixel) override {
+        m_width = width;
+        m_height = height;
+        m_hasAlpha = hasAlpha;
+        m_stride = size_t(width) * size_t(bytesPerPixel);
+        m_pixels.resize(m_stride * size_t(height)); // bad_alloc is caught by the decoder
+        return true;
+    }
+    uint8_t* rows(int firstRow, int) override { return m_pixels.data() + m_stride * firstRow; }
+    bool rowsDone(int, int) override { return true; }
+
+    int m_width = 0;
+    int m_height = 0;
+    bool m_hasAlpha = false;
+    size_t m_stride = 0;
+    std::vector<uint8_t> m_pixels;
+};
+
 } // namespace
 
 const char* imageErrorName(ImageError error) {
@@ -61,6 +117,8 @@ const char* imageErrorName(ImageError error) {
         return "InvalidPixels";
     case ImageError::OutOfMemory:
         return "OutOfMemory";
+    case ImageError::Refused:
+        return "Refused";
     }
     return "?";
 }
@@ -87,7 +145,7 @@ void Image::reset() {
 
 bool Image::fail(ImageError error, const std::string& message) const {
     m_error = error;
-    logPrint(LogPriority::Error, "engine", "%s (%s)", message.c_str(), imageErrorName(error));
+    logFailure(error, message);
     return false;
 }
 
@@ -106,31 +164,16 @@ bool Image::initWithBytes(const uint8_t* data, size_t size) {
 }
 
 bool Image::decode(const uint8_t* data, size_t size, const std::string* path) {
-    // The message names the file, or the byte count when there is none.
-    const auto failure = [&](ImageError error, const std::string& reason) {
-        const std::string what =
-            path ? "cannot load image \"" + *path + "\""
-                 : "cannot decode image from " + std::to_string(size) + " bytes";
-        return fail(error, what + reason);
-    };
-    if (!data || size == 0)
-        return failure(ImageError::Empty, ": no data");
-    const ImageFormat format = detectFormat(data, size);
-    if (format == ImageFormat::Unknown)
-        return failure(ImageError::UnknownFormat, ": neither a PNG nor a JPEG signature");
-
-    detail::DecodedImage decoded;
-    std::string reason;
-    const ImageError error = format == ImageFormat::Png
-                                 ? detail::decodePng(data, size, decoded, reason)
-                                 : detail::decodeJpeg(data, size, decoded, reason);
+    PixelBufferSink sink;
+    ImageFormat format = ImageFormat::Unknown;
+    std::string message;
+    const ImageError error = decodeToSink(data, size, path, sink, {}, format, message);
     if (error != ImageError::None)
-        return failure(error, std::string(" (") + formatName(format) + "): " + reason);
-
-    m_width = decoded.width;
-    m_height = decoded.height;
-    m_hasAlpha = decoded.hasAlpha;
-    m_pixels = std::move(decoded.pixels);
+        return fail(error, message);
+    m_width = sink.m_width;
+    m_height = sink.m_height;
+    m_hasAlpha = sink.m_hasAlpha;
+    m_pixels = std::move(sink.m_pixels);
     m_format = format;
     return true;
 }
@@ -212,10 +255,51 @@ bool Image::saveToFile(const std::string& path, int jpegQuality) const {
     return true;
 }
 
+bool decodeImageFile(const std::string& path, ImageRowSink& sink, ImageDecodeOptions options,
+                     ImageError* error) {
+    ImageError result = ImageError::None;
+    std::string message;
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!detail::readWholeFile(path, bytes, reason)) {
+        result = ImageError::FileUnreadable;
+        message = "cannot read image \"" + path + "\": " + reason;
+    } else {
+        ImageFormat format = ImageFormat::Unknown;
+        result = decodeToSink(bytes.data(), bytes.size(), &path, sink, options, format, message);
+    }
+    if (error)
+        *error = result;
+    if (result != ImageError::None && result != ImageError::Refused)
+        logFailure(result, message);
+    return result == ImageError::None;
+}
+
 void premultiplyRgbaPixels(uint8_t* pixels, size_t pixelCount) {
     // round(c * a / 255) without a division: for t = c * a + 128, (t + (t >> 8)) >> 8 is exact
-    // over the whole 8-bit range. Opaque pixels, the bulk of most artwork, stay as they are.
-    for (size_t i = 0; i < pixelCount; ++i) {
+    // over the whole 8-bit range (t stays below 65536, so 16-bit lanes hold it).
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, each channel in a 16-bit lane; alpha is kept from the input.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    const auto multiply = [&](__m128i channels) {
+        const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(channels, 0xff), 0xff);
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(channels, alpha), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    for (; i + 4 <= pixelCount; i += 4) {
+        auto* at = reinterpret_cast<__m128i*>(pixels + i * 4);
+        const __m128i in = _mm_loadu_si128(at);
+        const __m128i colours = _mm_packus_epi16(multiply(_mm_unpacklo_epi8(in, zero)),
+                                                 multiply(_mm_unpackhi_epi8(in, zero)));
+        _mm_storeu_si128(
+            at, _mm_or_si128(_mm_and_si128(in, alphaBytes), _mm_andnot_si128(alphaBytes, colours)));
+    }
+#endif
+    // The rest (and every pixel without SSE2). Opaque pixels stay as they are.
+    for (; i < pixelCount; ++i) {
         uint8_t* pixel = pixels + i * 4;
         const unsigned alpha = pixel[3];
         if (alpha == 255)

@@ -34,6 +34,7 @@ enum class ImageError {
     EncodeFailed,   // the encoder or the file write failed
     InvalidPixels,  // initWithPixels: sizes and pixel data do not match
     OutOfMemory,    // the pixel buffer or the decoder's working memory could not be allocated
+    Refused,        // the receiver of the decoded rows stopped the decoding (ImageRowSink)
 };
 // The enumerator's name ("Truncated"), for logs and test output.
 const char* imageErrorName(ImageError error);

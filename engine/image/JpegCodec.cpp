@@ -88,7 +88,9 @@ struct JpegReadJob {
     jpeg_progress_mgr progress{};
     const uint8_t* data = nullptr;
     size_t size = 0;
-    DecodedImage* out = nullptr;
+    ImageRowSink* sink = nullptr;
+    ImageDecodeOptions options;
+    std::vector<JSAMPROW> rows;                         // the row pointers of one strip
     ~JpegReadJob() { jpeg_destroy_decompress(&cinfo); } // safe on a zeroed struct
 };
 
@@ -176,24 +178,47 @@ bool readJpeg(JpegReadJob& job) {
                       static_cast<int>(cinfo->jpeg_color_space));
         return false;
     }
-    cinfo->out_color_space = JCS_RGB; // greyscale is expanded to RGB by libjpeg-turbo
+    // Greyscale is expanded to RGB by libjpeg-turbo; JCS_EXT_RGBA writes alpha 255.
+    const int components = job.options.rgba ? 4 : 3;
+    cinfo->out_color_space = job.options.rgba ? JCS_EXT_RGBA : JCS_RGB;
     jpeg_start_decompress(cinfo);
-    if (cinfo->output_components != 3) {
+    if (cinfo->output_components != components) {
         std::snprintf(job.errors.reason, sizeof job.errors.reason,
                       "unexpected %d output components", cinfo->output_components);
         return false;
     }
 
-    DecodedImage& out = *job.out;
-    out.width = static_cast<int>(cinfo->output_width);
-    out.height = static_cast<int>(cinfo->output_height);
-    out.hasAlpha = false;
-    const size_t stride = size_t{3} * cinfo->output_width;
-    out.pixels.resize(stride * cinfo->output_height); // may throw bad_alloc: caught by caller
-    while (cinfo->output_scanline < cinfo->output_height) {
-        JSAMPROW row = out.pixels.data() + stride * cinfo->output_scanline;
-        if (jpeg_read_scanlines(cinfo, &row, 1) != 1)
-            ERREXIT(cinfo, JERR_INPUT_EOF); // only a suspending source returns 0 rows
+    ImageRowSink& sink = *job.sink;
+    const int height = static_cast<int>(cinfo->output_height);
+    const size_t stride = size_t(components) * cinfo->output_width;
+    if (!sink.begin(static_cast<int>(cinfo->output_width), height, false, components)) {
+        job.errors.error = ImageError::Refused;
+        std::snprintf(job.errors.reason, sizeof job.errors.reason,
+                      "the receiver of the rows stopped decoding");
+        return false;
+    }
+    const int strip = stripRows(stride, height);
+    job.rows.resize(static_cast<size_t>(strip)); // may throw bad_alloc: caught by the caller
+    for (int first = 0; first < height; first += strip) {
+        const int count = std::min(strip, height - first);
+        uint8_t* rows = sink.rows(first, count);
+        if (!rows)
+            ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 0);
+        for (int y = 0; y < count; ++y)
+            job.rows[static_cast<size_t>(y)] = rows + stride * static_cast<size_t>(y);
+        for (int done = 0; done < count;) {
+            const JDIMENSION read = jpeg_read_scanlines(cinfo, job.rows.data() + done,
+                                                        static_cast<JDIMENSION>(count - done));
+            if (read == 0)
+                ERREXIT(cinfo, JERR_INPUT_EOF); // only a suspending source returns 0 rows
+            done += static_cast<int>(read);
+        }
+        if (!sink.rowsDone(first, count)) {
+            job.errors.error = ImageError::Refused;
+            std::snprintf(job.errors.reason, sizeof job.errors.reason,
+                          "the receiver of the rows stopped decoding");
+            return false;
+        }
     }
     jpeg_finish_decompress(cinfo); // reads on to the end marker
     return true;
@@ -230,8 +255,8 @@ bool writeJpeg(JpegWriteJob& job) {
 
 } // namespace
 
-ImageError decodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& reason) {
-    out = DecodedImage();
+ImageError decodeJpeg(const uint8_t* data, size_t size, ImageRowSink& sink,
+                      const ImageDecodeOptions& options, std::string& reason) {
     if (size < 3 || data[0] != 0xFF || data[1] != 0xD8 || data[2] != 0xFF) {
         reason = "not a JPEG signature";
         return ImageError::UnknownFormat;
@@ -240,18 +265,18 @@ ImageError decodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::
     installErrorManager(reinterpret_cast<j_common_ptr>(&job.cinfo), job.errors);
     job.data = data;
     job.size = size;
-    job.out = &out;
+    job.sink = &sink;
+    job.options = options;
     bool decoded = false;
     try {
         decoded = readJpeg(job);
     } catch (const std::bad_alloc&) {
         job.errors.error = ImageError::OutOfMemory;
-        std::snprintf(job.errors.reason, sizeof job.errors.reason, "out of memory for %dx%d pixels",
-                      out.width, out.height);
+        std::snprintf(job.errors.reason, sizeof job.errors.reason, "out of memory for %ux%u pixels",
+                      job.cinfo.output_width, job.cinfo.output_height);
     }
     if (decoded)
         return ImageError::None;
-    out = DecodedImage();
     reason = job.errors.reason[0] ? job.errors.reason : "the JPEG decoder failed";
     return job.errors.error;
 }

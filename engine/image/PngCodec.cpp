@@ -28,8 +28,10 @@ struct PngReadJob : PngJob {
     const uint8_t* data = nullptr;
     size_t size = 0;
     size_t offset = 0;
-    DecodedImage* out = nullptr;
-    std::vector<png_bytep> rows;
+    ImageRowSink* sink = nullptr;
+    ImageDecodeOptions options;
+    png_uint_32 width = 0, height = 0; // for the out-of-memory message
+    std::vector<png_bytep> rows;       // the row pointers of one strip
 };
 
 struct PngWriteJob : PngJob {
@@ -111,25 +113,54 @@ bool readPng(png_structp png, png_infop info, PngReadJob& job) {
     png_set_expand(png);   // palette to RGB, grey below 8 bits to 8 bits, tRNS to alpha
     png_set_scale_16(png); // 16 bits to 8, rounded
     png_set_gray_to_rgb(png);
-    png_set_interlace_handling(png);
+    if (!hasAlpha && job.options.rgba)
+        png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
-    const size_t bytesPerPixel = hasAlpha ? 4 : 3;
-    const size_t stride = size_t{width} * bytesPerPixel;
+    const bool rgba = hasAlpha || job.options.rgba;
+    const size_t stride = size_t{width} * (rgba ? 4 : 3);
     if (png_get_rowbytes(png, info) != stride) {
         setReason(job, "unexpected PNG row layout after conversion");
         return false;
     }
 
-    DecodedImage& out = *job.out;
-    out.width = static_cast<int>(width);
-    out.height = static_cast<int>(height);
-    out.hasAlpha = hasAlpha;
-    out.pixels.resize(stride * height); // may throw bad_alloc: caught by decodePng
-    job.rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        job.rows[y] = out.pixels.data() + stride * y;
-    png_read_image(png, job.rows.data());
+    ImageRowSink& sink = *job.sink;
+    job.width = width;
+    job.height = height;
+    const int rowCount = static_cast<int>(height);
+    if (!sink.begin(static_cast<int>(width), rowCount, hasAlpha, rgba ? 4 : 3)) {
+        job.error = ImageError::Refused;
+        setReason(job, "the receiver of the rows stopped decoding");
+        return false;
+    }
+    // Interlaced pictures revisit every row in each pass: they need all rows at once.
+    const int strip = passes > 1 ? rowCount : stripRows(stride, rowCount);
+    const bool premultiply = hasAlpha && job.options.premultiply;
+    job.rows.resize(static_cast<size_t>(strip)); // may throw bad_alloc: caught by decodePng
+    for (int first = 0; first < rowCount; first += strip) {
+        const int count = std::min(strip, rowCount - first);
+        uint8_t* rows = sink.rows(first, count);
+        if (!rows) {
+            job.error = ImageError::OutOfMemory;
+            std::snprintf(job.reason, sizeof job.reason, "out of memory for %ux%u pixels",
+                          static_cast<unsigned>(width), static_cast<unsigned>(height));
+            return false;
+        }
+        for (int y = 0; y < count; ++y)
+            job.rows[static_cast<size_t>(y)] = rows + stride * static_cast<size_t>(y);
+        if (passes > 1)
+            png_read_image(png, job.rows.data());
+        else
+            png_read_rows(png, job.rows.data(), nullptr, static_cast<png_uint_32>(count));
+        if (premultiply)
+            premultiplyRgbaPixels(rows, size_t{width} * static_cast<size_t>(count));
+        if (!sink.rowsDone(first, count)) {
+            job.error = ImageError::Refused;
+            setReason(job, "the receiver of the rows stopped decoding");
+            return false;
+        }
+    }
     png_read_end(png, nullptr); // checks the last CRC and that the file goes on to IEND
     return true;
 }
@@ -165,8 +196,8 @@ struct PngWriteStructs {
 
 } // namespace
 
-ImageError decodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& reason) {
-    out = DecodedImage();
+ImageError decodePng(const uint8_t* data, size_t size, ImageRowSink& sink,
+                     const ImageDecodeOptions& options, std::string& reason) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         reason = "not a PNG signature";
         return ImageError::UnknownFormat;
@@ -174,7 +205,8 @@ ImageError decodePng(const uint8_t* data, size_t size, DecodedImage& out, std::s
     PngReadJob job;
     job.data = data;
     job.size = size;
-    job.out = &out;
+    job.sink = &sink;
+    job.options = options;
 
     PngReadStructs structs;
     structs.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, pngError, pngWarning);
@@ -194,12 +226,11 @@ ImageError decodePng(const uint8_t* data, size_t size, DecodedImage& out, std::s
         decoded = readPng(structs.png, structs.info, job);
     } catch (const std::bad_alloc&) {
         job.error = ImageError::OutOfMemory;
-        std::snprintf(job.reason, sizeof job.reason, "out of memory for %dx%d pixels", out.width,
-                      out.height);
+        std::snprintf(job.reason, sizeof job.reason, "out of memory for %ux%u pixels",
+                      static_cast<unsigned>(job.width), static_cast<unsigned>(job.height));
     }
     if (decoded)
         return ImageError::None;
-    out = DecodedImage();
     reason = job.reason[0] ? job.reason : "the PNG decoder failed";
     return job.error;
 }

@@ -2,9 +2,12 @@
 
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
+#include "engine/image/ImageRowSink.h"
+#include "engine/image/detail/ImageCodecs.h"
 #include "engine/renderer/GL.h"
 #include "engine/renderer/Renderer.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace engine {
@@ -37,6 +40,43 @@ Texture2D::~Texture2D() {
     }
 }
 
+// Receives the rows of a decoding file and uploads each strip as it arrives.
+class Texture2D::FileUpload final : public ImageRowSink {
+public:
+    FileUpload(Texture2D& texture, float contentScale)
+        : m_texture(texture), m_contentScale(contentScale) {}
+
+    bool begin(int width, int height, bool hasAlpha, int bytesPerPixel) override {
+        m_width = width;
+        m_height = height;
+        m_started = bytesPerPixel == 4 &&
+                    m_texture.upload(nullptr, width, height, hasAlpha, m_contentScale);
+        return m_started;
+    }
+    uint8_t* rows(int, int rowCount) override {
+        const size_t bytes = size_t(m_width) * 4 * size_t(rowCount);
+        if (m_strip.size() < bytes)
+            m_strip.resize(bytes); // bad_alloc is caught by the decoder
+        return m_strip.data();
+    }
+    bool rowsDone(int firstRow, int rowCount) override {
+        m_texture.uploadRows(m_strip.data(), firstRow, rowCount);
+        return true;
+    }
+
+    bool started() const { return m_started; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+
+private:
+    Texture2D& m_texture;
+    float m_contentScale;
+    int m_width = 0;
+    int m_height = 0;
+    bool m_started = false;
+    std::vector<uint8_t> m_strip;
+};
+
 bool Texture2D::initWithImage(const Image& image, float contentScale) {
     ENGINE_FAIL_IF(image.width() <= 0 || image.height() <= 0 || image.pixels().empty(), false,
                    "texture: the image is empty (did it decode?)");
@@ -44,32 +84,76 @@ bool Texture2D::initWithImage(const Image& image, float contentScale) {
     ENGINE_FAIL_IF(image.pixels().size() < pixelCount * image.bytesPerPixel(), false,
                    "texture: the image holds fewer bytes than %d x %d pixels", image.width(),
                    image.height());
-    if (!image.hasAlpha())
-        return upload(image.pixels().data(), image.width(), image.height(), false, contentScale);
-    if (image.isPremultiplied())
-        return upload(image.pixels().data(), image.width(), image.height(), true, contentScale);
-    std::vector<uint8_t> copy(image.pixels().begin(), image.pixels().begin() + pixelCount * 4);
-    premultiplyRgbaPixels(copy.data(), pixelCount);
-    return upload(copy.data(), image.width(), image.height(), true, contentScale);
+    if (image.hasAlpha() && image.isPremultiplied())
+        return upload(image.pixels().data(), image.width(), image.height(), true, contentScale) &&
+               finishUpload(image.width(), image.height());
+    return uploadConverted(image.pixels().data(), image.width(), image.height(), image.hasAlpha(),
+                           contentScale);
+}
+
+bool Texture2D::initWithImageFile(const std::string& path, float contentScale, ImageError* error) {
+    ImageDecodeOptions options;
+    options.premultiply = true;
+    options.rgba = true;
+    FileUpload sink(*this, contentScale);
+    ImageError result = ImageError::None;
+    const bool decoded = decodeImageFile(path, sink, options, &result);
+    if (error)
+        *error = result;
+    if (!sink.started()) // nothing uploaded: the decoder or upload() said why
+        return false;
+    const bool uploaded = finishUpload(sink.width(), sink.height());
+    if (!decoded) {
+        if (uploaded)
+            discardGLObject(); // a picture that failed part way is not shown half loaded
+        return false;
+    }
+    return uploaded;
 }
 
 bool Texture2D::initWithRgbaPixels(const uint8_t* pixels, int width, int height, bool premultiplied,
                                    float contentScale) {
     ENGINE_FAIL_IF(!pixels || width <= 0 || height <= 0, false, "texture: no pixels");
     if (premultiplied)
-        return upload(pixels, width, height, true, contentScale);
-    const size_t pixelCount = static_cast<size_t>(width) * height;
-    std::vector<uint8_t> copy(pixels, pixels + pixelCount * 4);
-    premultiplyRgbaPixels(copy.data(), pixelCount);
-    return upload(copy.data(), width, height, true, contentScale);
+        return upload(pixels, width, height, true, contentScale) && finishUpload(width, height);
+    return uploadConverted(pixels, width, height, true, contentScale);
 }
 
 bool Texture2D::initEmpty(int width, int height) {
     ENGINE_FAIL_IF(width <= 0 || height <= 0, false, "texture: bad size %d x %d", width, height);
-    return upload(nullptr, width, height, true, 1.0f);
+    return upload(nullptr, width, height, true, 1.0f) && finishUpload(width, height);
 }
 
-bool Texture2D::upload(const uint8_t* pixels, int width, int height, bool rgba,
+bool Texture2D::uploadConverted(const uint8_t* pixels, int width, int height, bool hasAlpha,
+                                float contentScale) {
+    if (!upload(nullptr, width, height, hasAlpha, contentScale))
+        return false;
+    const size_t sourceStride = size_t(width) * (hasAlpha ? 4 : 3);
+    const size_t stride = size_t(width) * 4;
+    const int strip = detail::stripRows(stride, height);
+    std::vector<uint8_t> rgba(stride * size_t(strip));
+    for (int first = 0; first < height; first += strip) {
+        const int count = std::min(strip, height - first);
+        const uint8_t* source = pixels + sourceStride * size_t(first);
+        const size_t stripPixels = size_t(width) * size_t(count);
+        if (hasAlpha) {
+            std::copy(source, source + stripPixels * 4, rgba.data());
+            premultiplyRgbaPixels(rgba.data(), stripPixels);
+        } else {
+            uint8_t* out = rgba.data();
+            for (size_t i = 0; i < stripPixels; ++i, source += 3, out += 4) {
+                out[0] = source[0];
+                out[1] = source[1];
+                out[2] = source[2];
+                out[3] = 255;
+            }
+        }
+        uploadRows(rgba.data(), first, count);
+    }
+    return finishUpload(width, height);
+}
+
+bool Texture2D::upload(const uint8_t* pixels, int width, int height, bool hasAlpha,
                        float contentScale) {
     const int limit = maxTextureSize();
     ENGINE_FAIL_IF(width > limit || height > limit, false,
@@ -82,7 +166,8 @@ bool Texture2D::upload(const uint8_t* pixels, int width, int height, bool rgba,
         glGenTextures(1, &m_name);
     ENGINE_FAIL_IF(m_name == 0, false, "texture: glGenTextures failed (is a GL context current?)");
     renderer.bindTexture(m_name);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // RGBA rows are whole words: the default alignment of 4 holds for any width.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // Non-power-of-two sizes are fine in GL ES 2 with clamp-to-edge and no mipmaps.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -91,26 +176,39 @@ bool Texture2D::upload(const uint8_t* pixels, int width, int height, bool rgba,
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     while (glGetError() != GL_NO_ERROR) {
     }
-    const GLenum format = rgba ? GL_RGBA : GL_RGB;
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
-                 GL_UNSIGNED_BYTE, pixels);
-    const GLenum error = glGetError();
-    if (error != GL_NO_ERROR) {
-        renderer.forgetTexture(m_name);
-        glDeleteTextures(1, &m_name);
-        m_name = 0;
-        m_pixelsWide = m_pixelsHigh = 0;
-        setUploadedBytes(0);
-        ENGINE_FAIL_IF(true, false, "texture: glTexImage2D of %d x %d failed (GL error 0x%x)",
-                       width, height, error);
-    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     m_pixelsWide = width;
     m_pixelsHigh = height;
-    setUploadedBytes(static_cast<size_t>(width) * height * (rgba ? 4 : 3));
+    setUploadedBytes(static_cast<size_t>(width) * height * (hasAlpha ? 4 : 3));
     m_contentScale = contentScale;
     m_premultiplied = true;
-    m_hasAlpha = rgba;
+    m_hasAlpha = hasAlpha;
     return true;
+}
+
+void Texture2D::uploadRows(const uint8_t* rgba, int firstRow, int rowCount) {
+    // The texture is still bound: nothing between upload() and here binds another.
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, m_pixelsWide, rowCount, GL_RGBA,
+                    GL_UNSIGNED_BYTE, rgba);
+}
+
+bool Texture2D::finishUpload(int width, int height) {
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR)
+        return true;
+    discardGLObject();
+    ENGINE_FAIL_IF(true, false, "texture: uploading %d x %d pixels failed (GL error 0x%x)", width,
+                   height, error);
+}
+
+void Texture2D::discardGLObject() {
+    if (m_name != 0) {
+        Renderer::getInstance().forgetTexture(m_name);
+        glDeleteTextures(1, &m_name);
+    }
+    m_name = 0;
+    m_pixelsWide = m_pixelsHigh = 0;
+    setUploadedBytes(0);
 }
 
 Size Texture2D::getContentSize() const {

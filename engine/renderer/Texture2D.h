@@ -7,6 +7,12 @@
 // other way up (GL draws bottom row first): its sprite flips it vertically.
 // Any size up to the GL limit (16384 on Mesa); non-power-of-two sizes clamp to edge and have
 // no mipmaps. Render thread only.
+//
+// Every texture is stored as RGBA8: pictures without alpha are widened (alpha 255) while they
+// are uploaded, because drivers store RGB as four bytes a pixel anyway and converting on our
+// side is much cheaper than the driver's general conversion. Pixels that need work (widening,
+// premultiplying) go up in strips of rows through one small buffer, never as a second copy of
+// the whole picture.
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -14,10 +20,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace engine {
 
 class Image;
+enum class ImageError;
 
 class Texture2D : public Ref {
 public:
@@ -27,14 +35,20 @@ public:
     // Uploads the image; premultiplies a copy first when the image has alpha and is not yet
     // premultiplied. False (and no GL object) when the image is empty or GL refuses.
     bool initWithImage(const Image& image, float contentScale = 1.0f);
+    // Reads, decodes, premultiplies and uploads a PNG or JPEG file strip by strip, without
+    // holding the decoded picture in memory (the texture cache's load path). False (logged,
+    // no GL object, `error` saying why when given) when the file cannot be read or decoded or
+    // GL refuses.
+    bool initWithImageFile(const std::string& path, float contentScale = 1.0f,
+                           ImageError* error = nullptr);
     // Tightly packed RGBA8 rows, top to bottom like Image.
     bool initWithRgbaPixels(const uint8_t* pixels, int width, int height, bool premultiplied,
                             float contentScale = 1.0f);
     // An empty RGBA8 texture for render targets (no pixel data uploaded).
     bool initEmpty(int width, int height);
 
-    // Bytes of texture memory held by all live textures (width × height × bytes per pixel),
-    // for measurements of what a screen keeps alive.
+    // Bytes of texture memory held by all live textures (width × height × bytes per pixel of
+    // the source: 3 for RGB pictures), for measurements of what a screen keeps alive.
     static size_t liveTextureBytes();
 
     unsigned glName() const { return m_name; }
@@ -56,9 +70,19 @@ public:
     void releaseGLObject();
 
 private:
-    // Uploads rows of RGBA (or RGB when !rgba) bytes, already premultiplied; null pixels
-    // allocate storage only.
-    bool upload(const uint8_t* pixels, int width, int height, bool rgba, float contentScale);
+    class FileUpload;
+
+    // Specifies the RGBA storage and uploads premultiplied RGBA rows (null pixels: storage
+    // only). `hasAlpha` is false for pictures that had no alpha channel.
+    bool upload(const uint8_t* pixels, int width, int height, bool hasAlpha, float contentScale);
+    // Uploads `rowCount` premultiplied RGBA rows from `firstRow` into the current storage.
+    void uploadRows(const uint8_t* rgba, int firstRow, int rowCount);
+    // Uploads RGB or straight-alpha RGBA pixels a strip at a time, converted on the way.
+    bool uploadConverted(const uint8_t* pixels, int width, int height, bool hasAlpha,
+                         float contentScale);
+    // Checks the GL error of the uploads; on failure deletes the GL object and logs.
+    bool finishUpload(int width, int height);
+    void discardGLObject();
     void applyFilter();
 
     void setUploadedBytes(size_t bytes);

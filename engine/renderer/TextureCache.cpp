@@ -23,6 +23,21 @@ bool decodeForTexture(const std::string& name, const std::string& fullPath, Imag
     return true;
 }
 
+// Loads `fullPath` straight into `texture` (decoded, premultiplied and uploaded strip by
+// strip); false (logged by the decoder or the texture and here) on failure.
+bool loadTexture(const std::string& name, const std::string& fullPath, float scale,
+                 Texture2D& texture) {
+    ImageError error = ImageError::None;
+    if (texture.initWithImageFile(fullPath, scale, &error))
+        return true;
+    if (error != ImageError::None && error != ImageError::Refused)
+        logPrint(LogPriority::Error, "engine", "texture cache: cannot load '%s': %s", name.c_str(),
+                 imageErrorName(error));
+    else
+        logPrint(LogPriority::Error, "engine", "texture cache: cannot upload '%s'", name.c_str());
+    return false;
+}
+
 } // namespace
 
 // One worker thread decoding requests in order. Requests and results cross threads under the
@@ -92,12 +107,9 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (cached != m_textures.end())
         return cached->second.texture.get();
 
-    Image image;
-    if (!decodeForTexture(name, found.fullPath, image))
-        return nullptr;
     auto texture = makeRef<Texture2D>();
-    ENGINE_FAIL_IF(!texture->initWithImage(image, found.scale), nullptr,
-                   "texture cache: cannot upload '%s'", name.c_str());
+    if (!loadTexture(name, found.fullPath, found.scale, *texture))
+        return nullptr;
     m_textures[found.fullPath] = Entry{texture, found.scale, true};
     return texture.get();
 }
@@ -224,9 +236,7 @@ void TextureCache::reloadAllTextures() {
         texture->releaseGLObject(); // it died with the old context
         if (!entry.second.fromFile)
             continue;
-        Image image;
-        if (!decodeForTexture(entry.first, entry.first, image) ||
-            !texture->initWithImage(image, entry.second.scale))
+        if (!loadTexture(entry.first, entry.first, entry.second.scale, *texture))
             logPrint(LogPriority::Error, "engine", "texture cache: reloading '%s' failed",
                      entry.first.c_str());
     }

@@ -2,7 +2,8 @@
 // full path the file was found at (so two names for one file share one texture).
 //
 // addImage() looks the name up through FileUtils (search paths and search resolutions; the
-// directory's scale becomes the texture's content scale), decodes, premultiplies and uploads.
+// directory's scale becomes the texture's content scale), then reads, decodes, premultiplies
+// and uploads the file strip by strip (Texture2D::initWithImageFile).
 // addImageAsync() does the lookup and decoding on one worker thread; the upload and the
 // callback happen on the render thread in the next processAsyncResults(), which the director
 // calls once per frame. A file that is missing, truncated or not an image gives nullptr and a

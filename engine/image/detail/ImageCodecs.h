@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/image/Image.h"
+#include "engine/image/ImageRowSink.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,14 +15,6 @@
 
 namespace engine {
 namespace detail {
-
-// What a decoder fills in on success.
-struct DecodedImage {
-    int width = 0;
-    int height = 0;
-    bool hasAlpha = false;
-    std::vector<uint8_t> pixels;
-};
 
 // Pixels handed to an encoder: width × height × (hasAlpha ? 4 : 3) bytes, tightly packed.
 struct PixelView {
@@ -32,8 +25,19 @@ struct PixelView {
     bool premultiplied = false;
 };
 
-ImageError decodePng(const uint8_t* data, size_t size, DecodedImage& out, std::string& reason);
-ImageError decodeJpeg(const uint8_t* data, size_t size, DecodedImage& out, std::string& reason);
+// The decoders hand their rows to `sink` a strip at a time (premultiplied and widened as
+// `options` ask). A sink that stops them gives ImageError::Refused.
+ImageError decodePng(const uint8_t* data, size_t size, ImageRowSink& sink,
+                     const ImageDecodeOptions& options, std::string& reason);
+ImageError decodeJpeg(const uint8_t* data, size_t size, ImageRowSink& sink,
+                      const ImageDecodeOptions& options, std::string& reason);
+// Rows of about this many bytes make one strip: small enough to stay in the cache between
+// decoding, premultiplying and the consumer's copy.
+constexpr size_t kStripBytes = 128 * 1024;
+inline int stripRows(size_t stride, int height) {
+    const size_t rows = stride == 0 ? 1 : kStripBytes / stride;
+    return rows < 1 ? 1 : (rows > size_t(height) ? height : int(rows));
+}
 // Both encoders replace `out` (left empty on failure).
 ImageError encodePng(const PixelView& view, std::vector<uint8_t>& out, std::string& reason);
 ImageError encodeJpeg(const PixelView& view, int quality, std::vector<uint8_t>& out,

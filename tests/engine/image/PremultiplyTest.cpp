@@ -43,19 +43,28 @@ TEST(ImagePremultiply, RoundsToNearest) {
 }
 
 TEST(ImagePremultiply, EveryColourAndAlphaRoundsToNearest) {
-    // All 65,536 pairs against the real-number definition (no tie exists: 255 is odd).
+    // All 65,536 pairs against the real-number definition (no tie exists: 255 is odd), in each
+    // of the three colour channels with different values, so that a channel mixed up with
+    // another or with alpha shows.
+    const auto green = [](int colour) { return 255 - colour; };
+    const auto blue = [](int colour) { return colour ^ 0x5a; };
     std::vector<uint8_t> pixels;
     for (int alpha = 0; alpha < 256; ++alpha)
         for (int colour = 0; colour < 256; ++colour)
-            pixels.insert(pixels.end(), {uint8_t(colour), 0, 0, uint8_t(alpha)});
+            pixels.insert(pixels.end(), {uint8_t(colour), uint8_t(green(colour)),
+                                         uint8_t(blue(colour)), uint8_t(alpha)});
     Image image;
     ASSERT_TRUE(image.initWithPixels(256, 256, true, pixels));
     image.premultiplyAlpha();
     int mismatches = 0;
     for (int alpha = 0; alpha < 256; ++alpha)
         for (int colour = 0; colour < 256; ++colour) {
-            const long expected = std::lround(colour * alpha / 255.0);
-            if (image.pixels()[size_t(alpha * 256 + colour) * 4] != expected)
+            const uint8_t* p = &image.pixels()[size_t(alpha * 256 + colour) * 4];
+            const int inputs[3] = {colour, green(colour), blue(colour)};
+            for (int c = 0; c < 3; ++c)
+                if (p[c] != std::lround(inputs[c] * alpha / 255.0))
+                    ++mismatches;
+            if (p[3] != alpha)
                 ++mismatches;
         }
     EXPECT_EQ(mismatches, 0);

@@ -229,7 +229,7 @@ TEST_F(RendererTest, DrawWithoutTextureIsReportedAndDrawsNothing) {
 
 TEST_F(RendererTest, TexturesFromImages) {
     Renderer& renderer = Renderer::getInstance();
-    // RGB image (GL_RGB upload): opaque; straight-alpha RGBA: premultiplied on upload;
+    // RGB image (widened to RGBA on upload): opaque; straight-alpha RGBA: premultiplied on upload;
     // odd (non-power-of-two) sizes.
     Image rgb;
     ASSERT_TRUE(rgb.initWithPixels(3, 5, false, std::vector<uint8_t>(3 * 5 * 3, 0)));
