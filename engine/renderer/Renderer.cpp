@@ -14,11 +14,32 @@ namespace {
 
 constexpr BlendFunc kUnknownBlend{0xffffffffu, 0xffffffffu};
 
-inline Vertex transformed(const Vertex& v, const AffineTransform& m) {
-    Vertex out = v;
+// Writes the `count` quads' corners, transformed by `m`, to `out`: 4 vertices a quad in the
+// order bl, br, tl, tr, as the shared index list expects.
+inline void transformCorner(const Vertex& v, const AffineTransform& m, Vertex& out) {
     out.x = m.a * v.x + m.c * v.y + m.tx;
     out.y = m.b * v.x + m.d * v.y + m.ty;
-    return out;
+    out.color = v.color;
+    out.u = v.u;
+    out.v = v.v;
+}
+
+void transformQuads(const Quad* quads, size_t count, const AffineTransform& m, Vertex* out) {
+    if (m == AffineTransform::identity()) { // the common case of quads already in world space
+        for (size_t i = 0; i < count; ++i, out += 4) {
+            out[0] = quads[i].bl;
+            out[1] = quads[i].br;
+            out[2] = quads[i].tl;
+            out[3] = quads[i].tr;
+        }
+        return;
+    }
+    for (size_t i = 0; i < count; ++i, out += 4) {
+        transformCorner(quads[i].bl, m, out[0]);
+        transformCorner(quads[i].br, m, out[1]);
+        transformCorner(quads[i].tl, m, out[2]);
+        transformCorner(quads[i].tr, m, out[3]);
+    }
 }
 
 // Column-major 4×4 form of the 2D affine transform with z = 0 and w = 1.
@@ -102,11 +123,13 @@ void Renderer::beginBatch(const BatchKey& key) {
     m_batchKey = key;
 }
 
-void Renderer::appendQuad(const Quad& quad) {
-    m_vertices.push_back(transformed(quad.bl, m_modelView));
-    m_vertices.push_back(transformed(quad.br, m_modelView));
-    m_vertices.push_back(transformed(quad.tl, m_modelView));
-    m_vertices.push_back(transformed(quad.tr, m_modelView));
+void Renderer::appendQuads(const Quad* quads, size_t count) {
+    const size_t first = m_vertices.size();
+    if (m_vertices.capacity() < first + count * 4) // grow geometrically
+        m_vertices.reserve(std::max(m_vertices.capacity() * 2, first + count * 4));
+    m_vertices.resize(first + count * 4);
+    transformQuads(quads, count, m_modelView, m_vertices.data() + first);
+    m_stats.quads += static_cast<unsigned>(count);
 }
 
 void Renderer::drawQuads(Texture2D* texture, ShaderProgram* program, BlendFunc blend,
@@ -120,20 +143,19 @@ void Renderer::drawQuads(Texture2D* texture, ShaderProgram* program, BlendFunc b
         program = ShaderCache::getInstance().getProgram(ShaderKind::PositionTextureColor);
     ENGINE_FAIL_IF(!program, , "renderer: no textured program");
     beginBatch({texture->glName(), program, blend, program->alphaReference()});
-    m_batchProgram = program;
-    m_batchTexture = texture;
-    if (m_vertices.capacity() < m_vertices.size() + count * 4) // grow geometrically
-        m_vertices.reserve(std::max(m_vertices.capacity() * 2, m_vertices.size() + count * 4));
-    for (size_t i = 0; i < count; ++i)
-        appendQuad(quads[i]);
-    m_stats.quads += static_cast<unsigned>(count);
+    if (m_batchProgram.get() != program)
+        m_batchProgram = program;
+    if (m_batchTexture.get() != texture)
+        m_batchTexture = texture;
+    appendQuads(quads, count);
 }
 
 void Renderer::drawColorQuad(const Vec2 corners[4], const Color4B colors[4], BlendFunc blend) {
     ShaderProgram* program = ShaderCache::getInstance().getProgram(ShaderKind::PositionColor);
     ENGINE_FAIL_IF(!program, , "renderer: no colour program");
     beginBatch({0, program, blend, 0.0f});
-    m_batchProgram = program;
+    if (m_batchProgram.get() != program)
+        m_batchProgram = program;
     m_batchTexture.reset();
     Quad quad;
     Vertex* vertices[4] = {&quad.bl, &quad.br, &quad.tl, &quad.tr};
@@ -142,8 +164,7 @@ void Renderer::drawColorQuad(const Vec2 corners[4], const Color4B colors[4], Ble
         vertices[i]->y = corners[i].y;
         vertices[i]->color = colors[i];
     }
-    appendQuad(quad);
-    ++m_stats.quads;
+    appendQuads(&quad, 1);
 }
 
 void Renderer::drawSolidRect(const Rect& rect, Color4B color, BlendFunc blend) {

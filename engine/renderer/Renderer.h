@@ -135,7 +135,8 @@ private:
     void applyBlend(BlendFunc blend);
     void applyUniforms(ShaderProgram* program, float alphaReference);
     void bindVertexLayout();
-    void appendQuad(const Quad& quad);
+    // Transforms the quads by the model-view matrix into the pending batch.
+    void appendQuads(const Quad* quads, size_t count);
 
     AffineTransform m_modelView;
     std::vector<AffineTransform> m_matrixStack;
