@@ -183,7 +183,8 @@ void writeProperties(const std::string& file, const std::string& lines) {
     std::ofstream(file) << body << checksum;
 }
 
-// The sixth return to the album asks for a review; rating it passes the parental lock (typed
+// With "play_movie_count" at 6 (five returns from the player since the count was last reset)
+// entering the album asks for a review; rating it passes the parental lock (typed
 // right) and opens this app's own store page (the environment's market and store id, both
 // "desktop" here), sends review_go and review_kidslock_succ and keeps "reviewed" for good.
 TEST_F(LaunchedAppTest, TheReviewRequestOpensTheOwnStorePageBehindTheLock) {
