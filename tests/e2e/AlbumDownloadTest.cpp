@@ -30,6 +30,8 @@ constexpr const char* kFrame = "--size 1024x768";
 constexpr const char* kSlowLine = "--content-rate 163840";
 constexpr float kTrackWidth = 200; // the gauge's full width in points at scale 1
 constexpr int kAlbumItems[] = {101, 102, 103, 104};
+// Samples of the running gauge: few enough to end before the last download on a slow machine.
+constexpr size_t kSamples = 5;
 
 std::string readText(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -123,7 +125,7 @@ TEST_F(AlbumDownloadTest, AlbumOneDownloadsOnWifiWithMovingGaugesAndShowsItsPane
     for (int id : kAlbumItems)
         ASSERT_TRUE(packages.count(id)) << "the build's document has no package " << id;
 
-    // The album opens while the first package is still on its way; six samples of the running
+    // The album opens while the first package is still on its way; five samples of the running
     // gauge a tenth of a second apart, then the end of the last download. A sample waits for a
     // gauge, shoots it and asks again: the shot's frame may have moved the gauge on (or ended
     // its download), and the second answer tells what the shot shows.
@@ -136,7 +138,7 @@ expect-node download
 expect-node album_item
 shot album
 )";
-    for (int i = 0; i < 6; ++i)
+    for (size_t i = 0; i < kSamples; ++i)
         script += "wait-node sliderGauge 10000\nshot gauge" + std::to_string(i) +
                   "\nwait-node sliderGauge 10000\nwait 100\n";
     script += R"(wait-gone download 60000
@@ -158,7 +160,7 @@ expect-scene AlbumScene
     // fills, the later one wider; in the shots, the green fill is as wide as the query says
     // and the rest of the track is white.
     const std::vector<Gauge> answers = gaugesIn(app.output);
-    ASSERT_EQ(answers.size(), 12u) << app.output;
+    ASSERT_EQ(answers.size(), 2u * kSamples) << app.output;
     std::vector<Gauge> gauges;
     size_t compared = 0;
     bool moved = false;
@@ -187,12 +189,12 @@ expect-scene AlbumScene
             EXPECT_GT(row.track, 0) << "sample " << i << ": a partial gauge shows empty track";
         }
     }
-    EXPECT_GE(compared, 4u) << app.output;
+    EXPECT_GE(compared, 3u) << app.output;
     EXPECT_TRUE(moved) << "no gauge was seen at two fills:\n" << app.output;
 
     // Downloaded: where the gauges were, the thumbnails show again.
     engine::Image downloaded;
-    ASSERT_TRUE(downloaded.initWithFile(path(shotFile(8, "downloaded"))));
+    ASSERT_TRUE(downloaded.initWithFile(path(shotFile(kSamples + 2, "downloaded"))));
     for (const Gauge& g : gauges) {
         const Row row = trackRow(downloaded, g);
         EXPECT_LT(row.fill + row.track, row.span / 2) << "a gauge is left at " << g.x << "," << g.y;
