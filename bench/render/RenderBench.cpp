@@ -167,20 +167,27 @@ double batchedSpeedup10kSmall() {
     for (int i = 0; i < 10000; ++i)
         quads.push_back(quadAt(random.next(kWidth - 8), random.next(kHeight - 8), 8,
                                {static_cast<uint8_t>(i), 128, 200, 255}));
+    // The shortest time spent building the batch (the renderer's own work before GL draws).
+    double building = 1e9;
     auto frame = [&](bool flushEach) {
         beginFrame();
+        const auto start = Clock::now();
         for (const Quad& quad : quads) {
             renderer.drawQuads(texture, nullptr, BlendFunc::alphaPremultiplied(), &quad, 1);
             if (flushEach)
                 renderer.flush();
         }
+        if (!flushEach)
+            building =
+                std::min(building, std::chrono::duration<double>(Clock::now() - start).count());
         renderer.flush();
         glFinish();
     };
     const double unbatched = bestSeconds(11, [&] { frame(true); });
     const double batched = bestSeconds(11, [&] { frame(false); });
-    std::printf("10k small quads: %.2f ms one draw call each, %.2f ms batched\n", unbatched * 1000,
-                batched * 1000);
+    std::printf("10k small quads: %.2f ms one draw call each, %.2f ms batched (%.2f ms of it "
+                "building the batch, the rest clearing, drawing and finishing in GL)\n",
+                unbatched * 1000, batched * 1000, building * 1000);
     return unbatched / batched;
 }
 
