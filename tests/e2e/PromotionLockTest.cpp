@@ -104,14 +104,15 @@ expect-scene MainScene
     ASSERT_EQ(app.status, 0) << app.output;
     EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
 
-    // The keypad is off its place just after the third digit of a wrong attempt (lines 7, 11)
-    // and back on it when the shake is over (line 13).
+    // The keypad (at rest on line 7) is off its place just after the third digit of a wrong
+    // attempt (lines 11 and 21) and back on it when the shake is over (line 13).
     const double rest = reportedX(app.output, 7);
-    const double shaking = reportedX(app.output, 11);
-    const double after = reportedX(app.output, 13);
     ASSERT_GT(rest, 0) << app.output;
-    EXPECT_GE(std::abs(shaking - rest), 2.0) << app.output;
-    EXPECT_EQ(after, rest) << app.output;
+    EXPECT_GE(std::abs(reportedX(app.output, 11) - rest), 2.0) << app.output;
+    EXPECT_EQ(reportedX(app.output, 13), rest) << app.output;
+    EXPECT_GE(std::abs(reportedX(app.output, 21) - rest), 2.0)
+        << "the third wrong attempt shakes too, before the lock closes\n"
+        << app.output;
 
     // One event per lock, in the order of the outcomes, without parameters.
     const std::vector<std::string> events = eventLines(path("data/events.jsonl"), "kovojump_");
