@@ -9,8 +9,8 @@
 // no mipmaps. Render thread only.
 //
 // Every texture is stored as RGBA8: pictures without alpha are widened (alpha 255) while they
-// are uploaded, because drivers store RGB as four bytes a pixel anyway and converting on our
-// side is much cheaper than the driver's general conversion. Pixels that need work (widening,
+// are uploaded, because that is much cheaper than the driver's general RGB conversion (Mesa's
+// took several times as long as the upload itself). Pixels that need work (widening,
 // premultiplying) go up in strips of rows through one small buffer, never as a second copy of
 // the whole picture.
 #pragma once
@@ -37,8 +37,9 @@ public:
     bool initWithImage(const Image& image, float contentScale = 1.0f);
     // Reads, decodes, premultiplies and uploads a PNG or JPEG file strip by strip, without
     // holding the decoded picture in memory (the texture cache's load path). False (logged,
-    // no GL object, `error` saying why when given) when the file cannot be read or decoded or
-    // GL refuses.
+    // `error` saying why when given) when the file cannot be read or decoded or GL refuses:
+    // a file refused before its first row leaves the texture as it was, one that fails part
+    // way leaves it without a GL object (never half a picture).
     bool initWithImageFile(const std::string& path, float contentScale = 1.0f,
                            ImageError* error = nullptr);
     // Tightly packed RGBA8 rows, top to bottom like Image.
