@@ -1,11 +1,9 @@
 #include "desktop/runtime/DesktopRuntime.h"
 
-#include "desktop/native/SdlEventTranslator.h"
-#include "desktop/native/SdlMixerAudioBackend.h"
-#include "desktop/native/SdlVideoAudioSink.h"
-#include "desktop/native/SdlWindowSurface.h"
-#include "desktop/native/VideoPlayer.h"
+#include "desktop/native/MediaLibrary.h"
+#include "desktop/runtime/DeferredPlayer.h"
 #include "desktop/runtime/FirstApplication.h"
+#include "desktop/runtime/MediaLoader.h"
 #include "desktop/runtime/ObservedAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
@@ -24,8 +22,6 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "host/MoviePlayerProxy.h"
-
-#include <SDL.h>
 
 #include <cstdlib>
 
@@ -54,7 +50,9 @@ public:
             handler->onMoviePlayerComplete();
     }
     void onError(VideoError error) override {
-        engine::logPrint(engine::LogPriority::Warn, kTag, "video error: %s", videoErrorName(error));
+        MediaLibrary* media = mediaLibrary(); // there: it made the player reporting this
+        engine::logPrint(engine::LogPriority::Warn, kTag, "video error: %s",
+                         media ? media->errorName(error) : "no media library");
         if (auto* handler = MoviePlayerProxy::sharedInstance()->getHandler())
             handler->onMoviePlayerError();
     }
@@ -86,27 +84,30 @@ SurfaceKind DesktopRuntime::createSurface(const SurfaceRequest& request) {
     engine::Device::setPreferredLanguages(tag.empty() ? std::vector<std::string>{}
                                                       : std::vector<std::string>{tag});
 
-    if (!request.headless) {
+    // A window needs the media library now; headless runs load it for their first video.
+    MediaLibrary* media = request.headless ? nullptr : mediaLibrary();
+    if (media) {
         WindowDesc desc;
         desc.title = request.title;
         desc.width = request.width;
         desc.height = request.height;
-        if (auto window = SdlWindowSurface::create(desc)) {
-            engine::Device::setDpi(request.dpi > 0 ? request.dpi : window->displayDpi());
-            m_translator = std::make_unique<SdlEventTranslator>();
-            m_translator->setViewSize(window->width(), window->height());
-            m_translator->setPixelScale(window->pixelScale());
-            m_translator->setCallbacks({[this] { m_events |= kEventBackground; },
-                                        [this] { m_events |= kEventForeground; },
-                                        [this](int w, int h) {
-                                            applyFrameSize(w, h);
-                                            m_events |= kEventResized;
-                                        },
-                                        [this] { m_events |= kEventQuit; }});
-            m_surface = std::move(window);
+        MediaWindow window = media->openWindow(desc);
+        if (window.surface) {
+            engine::Device::setDpi(request.dpi > 0 ? request.dpi : window.displayDpi);
+            m_input = std::move(window.input);
+            m_input->setViewSize(window.surface->width(), window.surface->height());
+            m_input->setPixelScale(window.pixelScale);
+            m_input->setCallbacks({[this] { m_events |= kEventBackground; },
+                                   [this] { m_events |= kEventForeground; },
+                                   [this](int w, int h) {
+                                       applyFrameSize(w, h);
+                                       m_events |= kEventResized;
+                                   },
+                                   [this] { m_events |= kEventQuit; }});
+            m_surface = std::move(window.surface);
             m_kind = SurfaceKind::Window;
             engine::AudioEngine::getInstance().setBackend(
-                std::make_unique<ObservedAudioBackend>(std::make_unique<SdlMixerAudioBackend>()));
+                std::make_unique<ObservedAudioBackend>(media->createMixer()));
         } else {
             engine::logPrint(engine::LogPriority::Info, kTag,
                              "no window could be opened; running headless");
@@ -143,8 +144,8 @@ void DesktopRuntime::applyFrameSize(int width, int height) {
         return;
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     view->setFrameSize(static_cast<float>(width), static_cast<float>(height));
-    if (m_translator)
-        m_translator->setViewSize(width, height);
+    if (m_input)
+        m_input->setViewSize(width, height);
 }
 
 void DesktopRuntime::nativeInit(int width, int height, const std::string& environment) {
@@ -177,7 +178,7 @@ void DesktopRuntime::nativeInit(int width, int height, const std::string& enviro
 }
 
 int DesktopRuntime::pumpEvents() {
-    if (m_translator && !m_translator->pumpEvents())
+    if (m_input && !m_input->pumpEvents())
         m_events |= kEventQuit;
     const int events = m_events;
     m_events = 0;
@@ -322,9 +323,19 @@ void DesktopRuntime::startMoviePlayer() {
         return;
     if (!m_listener)
         m_listener = std::make_unique<ProxyVideoListener>();
-    if (m_kind == SurfaceKind::Window && !m_videoSound)
-        m_videoSound = std::make_unique<SdlVideoAudioSink>();
-    m_player = std::make_unique<VideoPlayer>(m_listener.get(), m_videoSound.get());
+    auto makePlayer = [this]() -> std::unique_ptr<MediaPlayer> {
+        MediaLibrary* media = mediaLibrary();
+        if (!media)
+            return nullptr; // logged; the scene is told its video cannot play
+        if (m_kind == SurfaceKind::Window && !m_videoSound)
+            m_videoSound = media->createVideoSound();
+        return media->createPlayer(m_listener.get(), m_videoSound.get());
+    };
+    // Headless, the media library is loaded at the next frame's start, not inside this one.
+    if (isMediaLibraryLoaded() && mediaLibrary())
+        m_player = makePlayer();
+    else
+        m_player = std::make_unique<DeferredPlayer>(makePlayer, m_listener.get());
 }
 
 void DesktopRuntime::endMoviePlayer() {
@@ -345,7 +356,7 @@ void DesktopRuntime::shutdown() {
     m_app.reset();
     m_overlay.reset();
     m_videoSound.reset();
-    m_translator.reset();
+    m_input.reset();
     engine::AudioEngine::getInstance().setBackend(nullptr);
     m_surface.reset();
     if (m_virtualClock) {

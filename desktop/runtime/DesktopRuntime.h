@@ -6,7 +6,10 @@
 // VirtualClock advancing 1/60 s per frame headless), the SDL event translation, the audio
 // backend (SDL2_mixer in a window, the recording backend headless), the host's dialog and
 // toast overlay, the video player behind MoviePlayerProxy, and the application object the
-// first nativeInit makes (FirstApplication.h names its class).
+// first nativeInit makes (FirstApplication.h names its class). The window, its input and
+// sound, and the video player come from the media library (MediaLoader.h), loaded when the
+// window is made, or headless at the frame after the first video was asked for
+// (DeferredPlayer.h).
 //
 // A frame: update the video (its reports reach the MoviePlayerProxy handler here), run the
 // director's frame (the scene is drawn with a transparent clear), put the video frame and then
@@ -31,10 +34,10 @@ class GLSurface;
 
 namespace desktop {
 
-class SdlEventTranslator;
-class SdlVideoAudioSink;
-class VideoPlayer;
+class MediaPlayer;
 class ProxyVideoListener;
+class VideoAudioSink;
+class WindowInput;
 
 enum class SurfaceKind { None = 0, Window = 1, Headless = 2 };
 
@@ -102,7 +105,7 @@ public:
     // The host's video player (MoviePlayerProxy's backend).
     void startMoviePlayer();
     void endMoviePlayer();
-    VideoPlayer* moviePlayer() { return m_player.get(); }
+    MediaPlayer* moviePlayer() { return m_player.get(); }
 
     // Ends the run: scenes, application, player, overlay, surface.
     void shutdown();
@@ -117,11 +120,11 @@ private:
     SurfaceKind m_kind = SurfaceKind::None;
     std::unique_ptr<engine::GLSurface> m_surface;
     std::unique_ptr<engine::VirtualClock> m_virtualClock;
-    std::unique_ptr<SdlEventTranslator> m_translator;
+    std::unique_ptr<WindowInput> m_input;
     std::unique_ptr<HostOverlay> m_overlay;
     std::unique_ptr<ProxyVideoListener> m_listener;
-    std::unique_ptr<SdlVideoAudioSink> m_videoSound;
-    std::unique_ptr<VideoPlayer> m_player;
+    std::unique_ptr<VideoAudioSink> m_videoSound;
+    std::unique_ptr<MediaPlayer> m_player;
     std::unique_ptr<engine::Application> m_app;
     std::string m_shotPath;
     int m_shotResult = -1;

@@ -2,7 +2,7 @@
 // org.playroom.host.desktop.app.PlayroomRenderer (the render loop's calls into the runtime and
 // the script's scene queries) and of org.playroom.host.desktop.app.DesktopMoviePlayer (the
 // host's video player behind MoviePlayerProxy). All are called on the render thread.
-#include "desktop/native/VideoPlayer.h"
+#include "desktop/native/MediaLibrary.h"
 #include "desktop/runtime/DesktopRuntime.h"
 #include "desktop/runtime/SceneQueries.h"
 #include "engine/platform/FileUtils.h"
@@ -73,7 +73,7 @@ std::string resourcePath(const std::string& path) {
     return found.empty() ? path : found;
 }
 
-desktop::VideoPlayer* player() {
+desktop::MediaPlayer* player() {
     return DesktopRuntime::instance().moviePlayer();
 }
 
@@ -264,39 +264,39 @@ JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_DesktopMoviePlayer_nat
 
 JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_DesktopMoviePlayer_nativeSetViewMode(
     JNIEnv*, jclass, jint mode) {
-    if (desktop::VideoPlayer* p = player())
+    if (desktop::MediaPlayer* p = player())
         p->setViewMode(mode);
 }
 
 JNIEXPORT jboolean JNICALL Java_org_playroom_host_desktop_app_DesktopMoviePlayer_nativeLoadMovie(
     JNIEnv* env, jclass, jstring path) {
-    desktop::VideoPlayer* p = player();
+    desktop::MediaPlayer* p = player();
     return p && p->open(resourcePath(text(env, path)));
 }
 
 JNIEXPORT jboolean JNICALL Java_org_playroom_host_desktop_app_DesktopMoviePlayer_nativeLoadMovieNPK(
     JNIEnv* env, jclass, jstring package, jstring video, jstring still) {
-    desktop::VideoPlayer* p = player();
+    desktop::MediaPlayer* p = player();
     return p &&
            p->openFromZip(resourcePath(text(env, package)), text(env, video), text(env, still));
 }
 
 JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_DesktopMoviePlayer_nativePlay(JNIEnv*,
                                                                                         jclass) {
-    if (desktop::VideoPlayer* p = player())
+    if (desktop::MediaPlayer* p = player())
         p->play();
 }
 
 JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_DesktopMoviePlayer_nativePause(JNIEnv*,
                                                                                          jclass) {
-    if (desktop::VideoPlayer* p = player())
+    if (desktop::MediaPlayer* p = player())
         p->pause();
 }
 
 JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_DesktopMoviePlayer_nativeSeek(JNIEnv*,
                                                                                         jclass,
                                                                                         jint ms) {
-    if (desktop::VideoPlayer* p = player())
+    if (desktop::MediaPlayer* p = player())
         p->seek(ms);
 }
 

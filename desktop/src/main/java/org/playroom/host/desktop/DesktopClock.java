@@ -34,12 +34,17 @@ public interface DesktopClock {
     /** System time, in the process's time zone. */
     static DesktopClock system() { return () -> System.currentTimeMillis() / 1000.0; }
 
-    /** A clock that moves only when told to; set and advance from the render thread. */
+    /**
+     * A clock that moves only when told to; set and advance from the render thread. Made with
+     * no zone, it answers the process's zone, looked up when first asked: reading the zone
+     * rules takes a noticeable part of the app's start-up, and the clock is made on the render
+     * thread before anything is drawn.
+     */
     final class Settable implements DesktopClock {
         private volatile double m_now;
-        private final ZoneId m_zone;
+        private final ZoneId m_zone; // null: the process's
 
-        public Settable() { this(VIRTUAL_START, ZoneId.systemDefault()); }
+        public Settable() { this(VIRTUAL_START, null); }
 
         public Settable(double secondsSince1970, ZoneId zone) {
             m_now = secondsSince1970;
@@ -53,7 +58,7 @@ public interface DesktopClock {
 
         @Override
         public ZoneId zone() {
-            return m_zone;
+            return m_zone != null ? m_zone : ZoneId.systemDefault();
         }
 
         public void set(double secondsSince1970) {

@@ -118,7 +118,7 @@ public final class DownloadService implements AutoCloseable {
     private final Path m_folder;
     private final PostToRenderThread m_post;
     private final Listener m_listener;
-    private final HttpClient m_client;
+    private final HttpClients.Lazy m_client; // made at the first request, on a worker
     private final ExecutorService m_workers;
     private final ScheduledExecutorService m_watchdog;
     private final Map<String, Task> m_running = new HashMap<>();
@@ -152,7 +152,7 @@ public final class DownloadService implements AutoCloseable {
             return thread;
         });
         m_watchdog.scheduleWithFixedDelay(this::checkStalls, 250, 250, TimeUnit.MILLISECONDS);
-        m_client = HttpClients.newClient(m_workers, Duration.ofSeconds(15));
+        m_client = HttpClients.lazy(m_workers, Duration.ofSeconds(15));
     }
 
     public boolean download(String address, String checksum, boolean flag) {
@@ -557,10 +557,12 @@ public final class DownloadService implements AutoCloseable {
                 builder.header("If-Range", validator);
             }
             checkAborted();
-            m_lastActivity = System.nanoTime();
             try {
+                // Made at the first request (see HttpClients): that is not time without data.
+                HttpClient client = m_client.get();
+                m_lastActivity = System.nanoTime();
                 HttpResponse<InputStream> response =
-                    m_client.send(builder.build(), HttpResponse.BodyHandlers.ofInputStream());
+                    client.send(builder.build(), HttpResponse.BodyHandlers.ofInputStream());
                 m_body = response.body();
                 if (m_abortState != 0) {
                     closeQuietly(response.body());
@@ -614,11 +616,7 @@ public final class DownloadService implements AutoCloseable {
                     if (expectedEnd >= 0 && m_reached + read > expectedEnd) {
                         throw new End(FAILURE, "more data than announced");
                     }
-                    ByteBuffer buffer = ByteBuffer.wrap(chunk, 0, read);
-                    while (buffer.hasRemaining()) {
-                        out.write(buffer);
-                    }
-                    digests.submit(chunk, read);
+                    digests.submit(chunk, read); // written and hashed on threads of its own
                     m_reached += read;
                     postProgress(false);
                 }
@@ -626,8 +624,7 @@ public final class DownloadService implements AutoCloseable {
                     throw new End(NETWORK_FAILURE,
                                   "body ended at " + m_reached + " of " + expectedEnd);
                 }
-                digests.finish();
-                out.force(true);
+                digests.finish(); // written, forced to the disk and hashed
             } catch (InterruptedException interrupted) {
                 checkAborted();
                 throw new End(NETWORK_FAILURE, "interrupted");
@@ -636,7 +633,8 @@ public final class DownloadService implements AutoCloseable {
             } catch (IOException failure) {
                 checkAborted();
                 boolean local = failure instanceof java.nio.file.FileSystemException ||
-                                failure instanceof java.nio.channels.ClosedChannelException;
+                                failure instanceof java.nio.channels.ClosedChannelException ||
+                                failure instanceof DigestPipe.WriteFailed;
                 throw new End(local ? FAILURE : NETWORK_FAILURE, failure.toString());
             } finally {
                 m_body = null;
@@ -646,9 +644,10 @@ public final class DownloadService implements AutoCloseable {
             }
             checkAborted();
             try {
+                // The bytes are on the disk before the rename, so a file in place is never torn.
+                // The record's own replacement then forces the folder, the rename with it.
                 Files.move(m_part, m_target, StandardCopyOption.ATOMIC_MOVE,
                            StandardCopyOption.REPLACE_EXISTING);
-                AtomicFiles.syncDirectory(m_folder);
                 Md5.writeRecord(m_target, Md5.hex(md5.digest()));
             } catch (IOException failure) {
                 throw new End(FAILURE, "cannot put " + m_target + " in place: " + failure);

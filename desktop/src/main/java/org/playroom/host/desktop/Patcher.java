@@ -4,7 +4,6 @@ import java.io.IOException;
 import java.io.InputStream;
 import java.net.URI;
 import java.net.URLEncoder;
-import java.net.http.HttpClient;
 import java.net.http.HttpRequest;
 import java.net.http.HttpResponse;
 import java.nio.charset.StandardCharsets;
@@ -95,7 +94,7 @@ public final class Patcher implements AutoCloseable {
     private final String m_configAddress;
     private final PostToRenderThread m_post;
     private final Handler m_handler;
-    private final HttpClient m_client;
+    private final HttpClients.Lazy m_client; // made at the first request, on the run's thread
     private final ExecutorService m_worker;
     private final ExecutorService m_network;
     private volatile String m_document;
@@ -124,7 +123,7 @@ public final class Patcher implements AutoCloseable {
             return thread;
         });
         // The client needs threads of its own: the run's thread waits for its answers.
-        m_client = HttpClients.newClient(m_network, Duration.ofSeconds(10));
+        m_client = HttpClients.lazy(m_network, Duration.ofSeconds(10));
         String kept = readKept();
         m_document = kept != null ? kept : "";
     }
@@ -364,7 +363,7 @@ public final class Patcher implements AutoCloseable {
                                       .GET()
                                       .build();
             HttpResponse<InputStream> response =
-                m_client.send(request, HttpResponse.BodyHandlers.ofInputStream());
+                m_client.get().send(request, HttpResponse.BodyHandlers.ofInputStream());
             try (InputStream body = response.body()) {
                 if (response.statusCode() != 200) {
                     ServiceLog.warn(TAG, address + ": HTTP " + response.statusCode());

@@ -1,9 +1,11 @@
 package org.playroom.host.desktop.app;
 
 import java.io.IOException;
+import java.lang.management.ManagementFactory;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.concurrent.CompletableFuture;
 import org.playroom.host.Host;
 import org.playroom.host.desktop.DesktopClock;
 import org.playroom.host.desktop.DesktopSettings;
@@ -32,16 +34,58 @@ public final class PlayroomApp {
 
     private static final boolean TIMING = Boolean.getBoolean("playroom.timing");
 
-    // With -Dplayroom.timing=true, how long after the JVM's start each start-up phase ended.
+    // The JVM's start (ms since 1970), asked for on a thread of its own as the run begins: the
+    // management classes that know it take tens of milliseconds to load, which must not fall
+    // between the first frame and its line.
+    private static final CompletableFuture<Long> JVM_START = new CompletableFuture<>();
+
+    private static void askJvmStart() {
+        Thread asker = new Thread(() -> {
+            try {
+                JVM_START.complete(ManagementFactory.getRuntimeMXBean().getStartTime());
+            } catch (RuntimeException | Error failure) {
+                JVM_START.completeExceptionally(failure);
+            }
+        }, "jvm-start-time");
+        asker.setDaemon(true);
+        asker.start();
+    }
+
+    /** Milliseconds since the JVM started. */
+    private static long sinceJvmStart() {
+        return System.currentTimeMillis() - JVM_START.join();
+    }
+
+    // With -Dplayroom.timing=true, how long after the JVM's start each start-up phase ended. The
+    // phases are noted as they end (no string is built then: the first string concatenation
+    // of a run costs tens of milliseconds) and printed once the first frame is drawn, so that
+    // timing a run does not slow it.
+    private static final List<String> PHASE_NAMES = new ArrayList<>();
+    private static final List<Long> PHASE_TIMES = new ArrayList<>();
+    private static boolean s_firstFrameDrawn;
+
     private static void phase(String name) {
         if (TIMING) {
-            long since = System.currentTimeMillis()
-                         - java.lang.management.ManagementFactory.getRuntimeMXBean().getStartTime();
-            System.err.println("playroom: " + name + " at " + since + " ms");
+            PHASE_NAMES.add(name);
+            PHASE_TIMES.add(System.currentTimeMillis());
+            if (s_firstFrameDrawn) {
+                printPhases();
+            }
         }
     }
 
+    private static void printPhases() {
+        long start = JVM_START.join();
+        for (int i = 0; i < PHASE_NAMES.size(); ++i) {
+            System.err.println("playroom: " + PHASE_NAMES.get(i) + " at "
+                               + (PHASE_TIMES.get(i) - start) + " ms");
+        }
+        PHASE_NAMES.clear();
+        PHASE_TIMES.clear();
+    }
+
     static int run(List<String> args) {
+        askJvmStart();
         phase("main");
         List<String> appArgs = new ArrayList<>();
         DesktopSettings settings;
@@ -67,11 +111,14 @@ public final class PlayroomApp {
                                      options.title(), options.testScene());
         }
 
+        phase("options parsed");
         RenderThreadQueue queue = new RenderThreadQueue();
         // Set from the engine's clock every frame (virtual time headless), so the host and
         // the engine tell the same time.
         DesktopClock.Settable clock = new DesktopClock.Settable();
+        phase("clock");
         StartingBackend backend = StartingBackend.start(settings, queue, clock);
+        phase("backend started");
         // A terminating signal ends the JVM without the loop's own close: the store is
         // written out all the same.
         Runtime.getRuntime().addShutdownHook(new Thread(() -> {
@@ -79,6 +126,7 @@ public final class PlayroomApp {
                 backend.get().properties().flush();
             }
         }, "property-flush"));
+        phase("shutdown hook");
         Host.loadNativeLibrary();
         phase("native library");
 
@@ -89,12 +137,14 @@ public final class PlayroomApp {
             }
             phase("surface and nativeInit");
             loop.frame();
-            long sinceStart = System.currentTimeMillis()
-                              - java.lang.management.ManagementFactory.getRuntimeMXBean()
-                                    .getStartTime();
+            long sinceStart = sinceJvmStart();
             System.out.println("playroom: first frame after " + sinceStart + " ms ("
                                + (loop.isHeadless() ? "headless" : "window") + ")");
             System.out.flush();
+            s_firstFrameDrawn = true;
+            if (TIMING) {
+                printPhases();
+            }
             if (script != null) {
                 backend.get();
                 phase("backend ready");

@@ -24,27 +24,38 @@ import org.playroom.host.desktop.RenderThreadQueue;
 
 /**
  * The DesktopBackend, made on a thread of its own while the render thread loads the native
- * library and makes the surface: its services (the HTTP clients' TLS set-up above all) take
- * longer to start than the whole first frame. Until it is ready this object is the installed
- * host backend, and a host call made meanwhile waits for the real one, so no call ever finds
- * the backend missing; once ready the real backend is installed in its place.
+ * library and makes the surface: its services (the property store, the embedded content
+ * server, the download and patch services) take about as long to start as the rest of the
+ * first frame. Until it is ready this object is the installed host backend, and a host call
+ * made meanwhile waits for the real one, so no call ever finds the backend missing; once ready
+ * the real backend is installed in its place.
+ *
+ * <p>The movie player is the exception: it is the runtime's own native player, needing none of
+ * the services, and the app's first scene asks for it while starting. That call is answered at
+ * once with the player the backend is then given.
  */
 final class StartingBackend implements HostBackend {
     private final CompletableFuture<DesktopBackend> m_backend;
+    private final DesktopMoviePlayer m_moviePlayer;
 
-    private StartingBackend(CompletableFuture<DesktopBackend> backend) { m_backend = backend; }
+    private StartingBackend(CompletableFuture<DesktopBackend> backend,
+                            DesktopMoviePlayer moviePlayer) {
+        m_backend = backend;
+        m_moviePlayer = moviePlayer;
+    }
 
     /** Starts making the backend and installs the stand-in that waits for it. */
     static StartingBackend start(DesktopSettings settings, RenderThreadQueue queue,
                                  DesktopClock clock) {
         CompletableFuture<DesktopBackend> future = new CompletableFuture<>();
-        StartingBackend starting = new StartingBackend(future);
+        DesktopMoviePlayer moviePlayer = new DesktopMoviePlayer();
+        StartingBackend starting = new StartingBackend(future, moviePlayer);
         Host.install(starting);
         Thread maker = new Thread(() -> {
             try {
                 DesktopBackend backend = new DesktopBackend(
                     settings, queue, clock, DesktopBackendCallbacks.nativeLibrary());
-                backend.setMoviePlayer(new DesktopMoviePlayer());
+                backend.setMoviePlayer(moviePlayer);
                 Host.install(backend);
                 future.complete(backend);
             } catch (RuntimeException | Error failure) {
@@ -94,7 +105,7 @@ final class StartingBackend implements HostBackend {
     public AppLaunchBackend appLaunch() { return get().appLaunch(); }
 
     @Override
-    public MoviePlayerBackend moviePlayer() { return get().moviePlayer(); }
+    public MoviePlayerBackend moviePlayer() { return m_moviePlayer; }
 
     @Override
     public CameraBackend camera() { return get().camera(); }
