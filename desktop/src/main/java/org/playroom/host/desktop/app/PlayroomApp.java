@@ -39,14 +39,20 @@ public final class PlayroomApp {
     // between the first frame and its line.
     private static final CompletableFuture<Long> JVM_START = new CompletableFuture<>();
 
+    // On the way to the first frame the render thread uses no lambda and no string
+    // concatenation: the first of each in a run links its call site through method handles,
+    // several milliseconds of the start-up. Threads are plain subclasses, texts are built.
     private static void askJvmStart() {
-        Thread asker = new Thread(() -> {
-            try {
-                JVM_START.complete(ManagementFactory.getRuntimeMXBean().getStartTime());
-            } catch (RuntimeException | Error failure) {
-                JVM_START.completeExceptionally(failure);
+        Thread asker = new Thread("jvm-start-time") {
+            @Override
+            public void run() {
+                try {
+                    JVM_START.complete(ManagementFactory.getRuntimeMXBean().getStartTime());
+                } catch (RuntimeException | Error failure) {
+                    JVM_START.completeExceptionally(failure);
+                }
             }
-        }, "jvm-start-time");
+        };
         asker.setDaemon(true);
         asker.start();
     }
@@ -121,11 +127,14 @@ public final class PlayroomApp {
         phase("backend started");
         // A terminating signal ends the JVM without the loop's own close: the store is
         // written out all the same.
-        Runtime.getRuntime().addShutdownHook(new Thread(() -> {
-            if (backend.isReady()) {
-                backend.get().properties().flush();
+        Runtime.getRuntime().addShutdownHook(new Thread("property-flush") {
+            @Override
+            public void run() {
+                if (backend.isReady()) {
+                    backend.get().properties().flush();
+                }
             }
-        }, "property-flush"));
+        });
         phase("shutdown hook");
         Host.loadNativeLibrary();
         phase("native library");
@@ -138,8 +147,10 @@ public final class PlayroomApp {
             phase("surface and nativeInit");
             loop.frame();
             long sinceStart = sinceJvmStart();
-            System.out.println("playroom: first frame after " + sinceStart + " ms ("
-                               + (loop.isHeadless() ? "headless" : "window") + ")");
+            System.out.println(new StringBuilder("playroom: first frame after ")
+                                   .append(sinceStart)
+                                   .append(loop.isHeadless() ? " ms (headless)" : " ms (window)")
+                                   .toString());
             System.out.flush();
             s_firstFrameDrawn = true;
             if (TIMING) {

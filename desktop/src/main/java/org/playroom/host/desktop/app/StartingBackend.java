@@ -51,17 +51,22 @@ final class StartingBackend implements HostBackend {
         DesktopMoviePlayer moviePlayer = new DesktopMoviePlayer();
         StartingBackend starting = new StartingBackend(future, moviePlayer);
         Host.install(starting);
-        Thread maker = new Thread(() -> {
-            try {
-                DesktopBackend backend = new DesktopBackend(
-                    settings, queue, clock, DesktopBackendCallbacks.nativeLibrary());
-                backend.setMoviePlayer(moviePlayer);
-                Host.install(backend);
-                future.complete(backend);
-            } catch (RuntimeException | Error failure) {
-                future.completeExceptionally(failure);
+        // A plain subclass, not a lambda: see PlayroomApp (no method-handle linking on the
+        // render thread before the first frame).
+        Thread maker = new Thread("backend-start") {
+            @Override
+            public void run() {
+                try {
+                    DesktopBackend backend = new DesktopBackend(
+                        settings, queue, clock, DesktopBackendCallbacks.nativeLibrary());
+                    backend.setMoviePlayer(moviePlayer);
+                    Host.install(backend);
+                    future.complete(backend);
+                } catch (RuntimeException | Error failure) {
+                    future.completeExceptionally(failure);
+                }
             }
-        }, "backend-start");
+        };
         maker.setDaemon(true);
         maker.start();
         return starting;
