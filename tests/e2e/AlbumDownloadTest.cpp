@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -87,9 +86,8 @@ std::vector<Gauge> gaugesIn(const std::string& output) {
 
 // The file of the script's shot number `n` (from 1) named `name`.
 std::string shotFile(size_t n, const std::string& name) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%02zu", n);
-    return "shots/" + std::string(number) + "-" + name + ".png";
+    const std::string number = std::to_string(n);
+    return "shots/" + std::string(number.size() < 2 ? "0" : "") + number + "-" + name + ".png";
 }
 
 bool isFill(Pixel p) { // the gauge's green
