@@ -2,12 +2,15 @@
 // (intro video, cover, home) on scripts, with the build's resources behind the test's own.
 #include "support/AppRunTest.h"
 
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 
 namespace {
 
 using namespace e2e;
+namespace fs = std::filesystem;
 
 // The app's own start: the intro cover scene plays its video (named by a relative resource
 // path, found here in the test's folder, searched first) and goes on to the home scene when
@@ -29,6 +32,25 @@ shot home
     ASSERT_TRUE(home.initWithFile(path("shots/02-home.png")));
     EXPECT_GT(magentaPixels(intro), static_cast<size_t>(intro.width()) * intro.height() / 4);
     EXPECT_EQ(magentaPixels(home), 0u);
+}
+
+// The tour scripts/run takes without a display passes on the build's own resources and sample
+// content, and writes a shot of every screen it visits.
+TEST_F(AppRunTest, TheTourOfScriptsRunPasses) {
+    m_testScene = false;
+    const fs::path tour = PLAYROOM_TOUR_SCRIPT;
+    fs::copy_file(tour, path("tour.txt"));
+    const AppRun app = run("tour.txt", "--content-dir " + quoted(PLAYROOM_BUILT_CONTENT));
+    ASSERT_EQ(app.status, 0) << app.output;
+    EXPECT_NE(app.output.find("log tour done"), std::string::npos) << app.output;
+    size_t shots = 0;
+    for (const auto& entry : fs::directory_iterator(path("shots")))
+        shots += entry.path().extension() == ".png" ? 1 : 0;
+    std::ifstream script(tour);
+    size_t shotLines = 0;
+    for (std::string line; std::getline(script, line);)
+        shotLines += line.rfind("shot ", 0) == 0 ? 1 : 0;
+    EXPECT_EQ(shots, shotLines);
 }
 
 // The first video button opens the album scene, which draws a picture (not one flat colour).
