@@ -5,15 +5,14 @@
 // show as downloaded, the packages lie in DATA/downloads as the server sent them, their digests
 // are recorded, and a later start without network finds them verified. Stops (the background,
 // the download buttons) and mobile data's question are followed to whole packages, each once.
+#include "support/AppFiles.h"
 #include "support/AppRunTest.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,13 +31,6 @@ constexpr int kAlbumItems[] = {101, 102, 103, 104};
 // Samples of the running gauge: few enough to end before the last download on a slow machine.
 constexpr size_t kSamples = 5;
 
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 struct Package {
     std::string checksum;
     std::string url;
@@ -47,7 +39,7 @@ struct Package {
 // The English packages of the build's configuration document by item id (the document lists
 // "album_list" before its "_ko" variant, so the first entry of an id is the English one).
 std::map<int, Package> builtPackages() {
-    const std::string document = readText(fs::path(PLAYROOM_BUILT_CONTENT) / "config.json");
+    const std::string document = readFile(fs::path(PLAYROOM_BUILT_CONTENT) / "config.json");
     const std::regex entry(R"re("album_item_id"\s*:\s*(\d+)\s*,\s*"data"\s*:\s*\{\s*)re"
                            R"re("checksum"\s*:\s*"([0-9a-fA-F]+)"\s*,\s*"size"\s*:\s*\d+\s*,)re"
                            R"re(\s*"url"\s*:\s*"([^"]+)")re");
@@ -56,16 +48,6 @@ std::map<int, Package> builtPackages() {
          it != std::sregex_iterator(); ++it)
         packages.emplace(std::stoi((*it)[1]), Package{(*it)[2], (*it)[3]});
     return packages;
-}
-
-// The text stored under `key` in a property store file, or "(absent)".
-std::string storedText(const std::string& store, const std::string& key) {
-    const std::string prefix = "s\t" + key + "\t";
-    std::istringstream lines(store);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(prefix, 0) == 0)
-            return line.substr(prefix.size());
-    return "(absent)";
 }
 
 // A gauge as a wait-node line tells it: its visible part in design points (origin bottom-left).
@@ -200,13 +182,13 @@ expect-scene AlbumScene
 
     // Each package arrived once, in panel order, as the server holds it; its digest is
     // recorded next to it and in the property store, and equals the document's checksum.
-    const std::string events = readText(path("data/events.jsonl"));
-    const std::string store = readText(path("data/properties.txt"));
+    const std::string events = readFile(path("data/events.jsonl"));
+    const std::string store = readFile(path("data/properties.txt"));
     size_t lastEvent = 0;
     std::map<std::string, std::string> downloadsByBytes;
     for (const auto& file : fs::directory_iterator(path("data/downloads")))
         if (file.path().extension() == ".zip")
-            downloadsByBytes[readText(file.path())] = file.path().string();
+            downloadsByBytes[readFile(file.path())] = file.path().string();
     EXPECT_EQ(downloadsByBytes.size(), 4u);
     for (int id : kAlbumItems) {
         const Package& package = packages.at(id);
@@ -219,12 +201,12 @@ expect-scene AlbumScene
         lastEvent = at;
 
         const std::string bytes =
-            readText(fs::path(PLAYROOM_BUILT_CONTENT) / "packages" / (std::to_string(id) + ".zip"));
+            readFile(fs::path(PLAYROOM_BUILT_CONTENT) / "packages" / (std::to_string(id) + ".zip"));
         const auto found = downloadsByBytes.find(bytes);
         ASSERT_NE(found, downloadsByBytes.end()) << "package " << id << " is not in downloads";
-        const std::string record = readText(found->second + ".md5");
+        const std::string record = readFile(found->second + ".md5");
         EXPECT_EQ(record.substr(0, record.find(' ')), package.checksum) << id;
-        EXPECT_EQ(storedText(store, "calced_npk_checksum_" + std::to_string(id) + "_en"),
+        EXPECT_EQ(storedValue(store, "calced_npk_checksum_" + std::to_string(id) + "_en"),
                   package.checksum)
             << id;
     }
@@ -244,7 +226,7 @@ shot again
     const AppRun again = run("again.txt", std::string("--content-url http://127.0.0.1:9/") +
                                               " --network none " + kFrame);
     ASSERT_EQ(again.status, 0) << again.output;
-    EXPECT_EQ(readText(path("data/events.jsonl")).find("download_complete", events.size()),
+    EXPECT_EQ(readFile(path("data/events.jsonl")).find("download_complete", events.size()),
               std::string::npos)
         << "a package was fetched again";
     size_t zips = 0;
@@ -296,11 +278,11 @@ expect-node album_item
         }
     EXPECT_EQ(changed, 0u) << "the panels changed while the downloads were stopped";
 
-    const std::string events = readText(path("data/events.jsonl"));
+    const std::string events = readFile(path("data/events.jsonl"));
     std::map<std::string, int> downloads;
     for (const auto& file : fs::directory_iterator(path("data/downloads")))
         if (file.path().extension() == ".zip")
-            ++downloads[readText(file.path())];
+            ++downloads[readFile(file.path())];
     const std::map<int, Package> packages = builtPackages();
     for (int id : kAlbumItems) {
         ASSERT_TRUE(packages.count(id));
@@ -309,7 +291,7 @@ expect-node album_item
         EXPECT_NE(at, std::string::npos) << id << "\n" << events;
         EXPECT_EQ(events.find(event, at + 1), std::string::npos) << id << " came twice";
         const std::string bytes =
-            readText(fs::path(PLAYROOM_BUILT_CONTENT) / "packages" / (std::to_string(id) + ".zip"));
+            readFile(fs::path(PLAYROOM_BUILT_CONTENT) / "packages" / (std::to_string(id) + ".zip"));
         EXPECT_EQ(downloads[bytes], 1) << "package " << id << " did not arrive whole";
     }
 }
@@ -346,7 +328,7 @@ wait 1000
                               " --network mobile " + kSlowLine + " " + kFrame);
     ASSERT_EQ(app.status, 0) << app.output;
 
-    const std::string events = readText(path("data/events.jsonl"));
+    const std::string events = readFile(path("data/events.jsonl"));
     const std::map<int, Package> packages = builtPackages();
     size_t completions = 0;
     for (size_t at = events.find("download_complete"); at != std::string::npos;

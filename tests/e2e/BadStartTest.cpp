@@ -2,11 +2,10 @@
 // server at all, and a damaged property store, each on a fresh device and on one that ran well
 // before. Every start still reaches home and opens album 1, which shows the last good
 // catalogue when the device kept one and no panels when it never had one.
+#include "support/AppFiles.h"
 #include "support/AppRunTest.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <arpa/inet.h>
@@ -18,27 +17,6 @@ namespace {
 
 using namespace e2e;
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeText(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-}
-
-// The line of a property store file that holds `key`, or "" when it has none.
-std::string storeLine(const std::string& store, const std::string& key) {
-    std::istringstream lines(store);
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("\t" + key + "\t") != std::string::npos)
-            return line;
-    return "";
-}
 
 // A content address on the loopback where nothing listens: a port the system handed out and
 // the test gave back at once.
@@ -71,7 +49,7 @@ class BadStartTest : public LaunchedAppTest {
 protected:
     // A content folder of the test's own whose configuration document is not JSON.
     std::string garbledContent() const {
-        writeText(path("garbled/config.json"),
+        writeFile(path("garbled/config.json"),
                   "{\"album_list\": [ {\"album_item_id\": 101, \x01\xff");
         return "--content-dir " + quoted(path("garbled"));
     }
@@ -120,23 +98,23 @@ TEST_F(BadStartTest, EveryBadStartReachesHomeAndTheAlbumShowsWhatTheDeviceKept) 
             }
             fs::remove_all(path("data"));
             fs::copy(kept, path("data"), fs::copy_options::recursive);
-            installed = storeLine(readText(path("data/properties.txt")), "installed_time");
+            installed = storeLine(readFile(path("data/properties.txt")), "installed_time");
             ASSERT_FALSE(installed.empty());
         }
         const fs::path store = path("data/properties.txt");
-        const std::string good = readText(store);
+        const std::string good = readFile(store);
         switch (c.store) {
         case Store::Kept:
             break;
         case Store::Garbage:
-            writeText(store, "\x7f"
+            writeFile(store, "\x7f"
                              "ELF not a store at all\n\n\t\t\x01\x02");
             break;
         case Store::TornWithBadBackup:
-            writeText(path("data/properties.txt.bak"), "playroom-properties 1\ni\tbroken");
+            writeFile(path("data/properties.txt.bak"), "playroom-properties 1\ni\tbroken");
             [[fallthrough]];
         case Store::Torn:
-            writeText(store, good.substr(0, good.size() / 2));
+            writeFile(store, good.substr(0, good.size() / 2));
             break;
         }
 
@@ -150,7 +128,7 @@ TEST_F(BadStartTest, EveryBadStartReachesHomeAndTheAlbumShowsWhatTheDeviceKept) 
         EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
 
         // The store works again: a good file, and what the backup held is back.
-        const std::string after = readText(store);
+        const std::string after = readFile(store);
         EXPECT_EQ(after.rfind("playroom-properties 1\n", 0), 0u) << after;
         EXPECT_NE(after.find("\nchecksum "), std::string::npos) << after;
         if (c.store == Store::Torn) {

@@ -3,16 +3,13 @@
 // downloaded panel opens the player on the album's videos, the packages' real videos are
 // decoded and drawn under the player's controls, and the way back to the album is counted in
 // the property store and reported once per video in the analytics file.
+#include "support/AppFiles.h"
 #include "support/AppRunTest.h"
 
 #include "engine/image/Image.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,82 +30,6 @@ tap-node onVideo1Click
 wait-scene AlbumScene 5000
 wait-gone download 20000
 )";
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeBytes(const fs::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary) << bytes;
-}
-
-// What a shell command printed; empty when it failed.
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        out.append(buffer, n);
-    return pclose(pipe) == 0 ? out : std::string();
-}
-
-std::string md5Of(const fs::path& file) {
-    return commandOutput("md5sum " + quoted(file.string())).substr(0, 32);
-}
-
-// --- the analytics file and the property store ----------------------------------------------
-
-struct Event {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> args; // in the order written
-    std::string arg(const std::string& key) const {
-        for (const auto& [k, v] : args)
-            if (k == key)
-                return v;
-        return "<missing>";
-    }
-};
-
-// The events of `name` in DATA/events.jsonl, in order (the lines are flat JSON objects whose
-// "args" hold text values only).
-std::vector<Event> eventsNamed(const fs::path& file, const std::string& name) {
-    std::vector<Event> events;
-    std::istringstream lines(readText(file));
-    const std::regex pair("\"([^\"]*)\":\"([^\"]*)\"");
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("\"event\":\"" + name + "\"") == std::string::npos)
-            continue;
-        Event event{name, {}};
-        const size_t args = line.find("\"args\":{");
-        if (args != std::string::npos) {
-            const std::string body = line.substr(args + 8);
-            for (std::sregex_iterator it(body.begin(), body.end(), pair), end; it != end; ++it)
-                event.args.emplace_back((*it)[1].str(), (*it)[2].str());
-        }
-        events.push_back(event);
-    }
-    return events;
-}
-
-std::vector<std::string> argKeys(const Event& event) {
-    std::vector<std::string> keys;
-    for (const auto& arg : event.args)
-        keys.push_back(arg.first);
-    return keys;
-}
-
-// An integer property of DATA/properties.txt (lines "i<TAB>key<TAB>value"); -1 when absent.
-int intProperty(const fs::path& file, const std::string& key) {
-    std::istringstream lines(readText(file));
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("i\t" + key + "\t", 0) == 0)
-            return std::atoi(line.c_str() + key.size() + 3);
-    return -1;
-}
 
 // --- pictures --------------------------------------------------------------------------------
 
@@ -133,7 +54,7 @@ Frame videoFrame(const fs::path& package, double seconds, const fs::path& work) 
                                 " -frames:v 1 -f rawvideo -pix_fmt rgb24 " + quoted(raw.string());
     Frame frame;
     if (std::system(command.c_str()) == 0)
-        frame.rgb = readText(raw);
+        frame.rgb = readFile(raw);
     return frame;
 }
 
@@ -234,7 +155,7 @@ protected:
         const std::string video = damaged(commandOutput("unzip -p " + built + " song.mp4"), damage);
         if (video.empty())
             return false;
-        writeBytes(work / "song.mp4", video);
+        writeFile(work / "song.mp4", video);
         const fs::path package = content / "packages" / (std::to_string(id) + ".zip");
         fs::remove(package);
         const std::string make = "cd " + quoted(work.string()) + " && unzip -q -o " + built +
@@ -242,11 +163,11 @@ protected:
                                  " song.mp4 s.jpg";
         if (std::system(make.c_str()) != 0)
             return false;
-        std::string document = readText(content / "config.json");
+        std::string document = readFile(content / "config.json");
         if (!describePackage(document, "/packages/" + std::to_string(id) + ".zip",
                              fs::file_size(package), md5Of(package)))
             return false;
-        writeBytes(content / "config.json", document);
+        writeFile(content / "config.json", document);
         return true;
     }
     engine::Image shot(const std::string& name) const {
@@ -316,8 +237,9 @@ expect-no-node download
     EXPECT_TRUE(pause.r > 200 && pause.g > 100 && pause.g < 200 && pause.b < 120)
         << pause.r << "," << pause.g << "," << pause.b;
 
-    const std::vector<Event> viewings = eventsNamed(path("data/events.jsonl"), "movie_play_info");
-    ASSERT_EQ(viewings.size(), 3u) << readText(path("data/events.jsonl"));
+    const std::vector<AnalyticsEvent> viewings =
+        eventsNamed(path("data/events.jsonl"), "movie_play_info");
+    ASSERT_EQ(viewings.size(), 3u) << readFile(path("data/events.jsonl"));
     const std::vector<std::string> keys = {"movie_title", "play_time", "seeking_cnt",
                                            "ctrl_show_cnt", "last_act"};
     struct Expected {
@@ -330,8 +252,8 @@ expect-no-node download
                                  {"play_movie_102_en", "normal", "0", 1.9, 2.2},
                                  {"play_movie_103_en", "home", "2", 1.4, 2.0}};
     for (size_t i = 0; i < viewings.size(); ++i) {
-        const Event& e = viewings[i];
-        EXPECT_EQ(argKeys(e), keys);
+        const AnalyticsEvent& e = viewings[i];
+        EXPECT_EQ(e.argKeys(), keys);
         EXPECT_EQ(e.arg("movie_title"), expected[i].title);
         EXPECT_EQ(e.arg("last_act"), expected[i].lastAct) << expected[i].title;
         EXPECT_EQ(e.arg("seeking_cnt"), "0") << expected[i].title;
@@ -340,7 +262,7 @@ expect-no-node download
         EXPECT_GE(time, expected[i].minTime) << expected[i].title;
         EXPECT_LE(time, expected[i].maxTime) << expected[i].title;
     }
-    EXPECT_EQ(intProperty(path("data/properties.txt"), "play_movie_count"), 1);
+    EXPECT_EQ(storedValue(readFile(path("data/properties.txt")), "play_movie_count"), "1");
 }
 
 // Packages that download and verify but whose video is damaged: the first, third and fourth of
@@ -369,8 +291,9 @@ expect-no-node download
     ASSERT_TRUE(second.valid());
     EXPECT_GT(frameShare(shot("01-second.png"), second, kMiddleTop, kMiddleBottom), 0.85);
 
-    const std::vector<Event> viewings = eventsNamed(path("data/events.jsonl"), "movie_play_info");
-    ASSERT_EQ(viewings.size(), 4u) << readText(path("data/events.jsonl"));
+    const std::vector<AnalyticsEvent> viewings =
+        eventsNamed(path("data/events.jsonl"), "movie_play_info");
+    ASSERT_EQ(viewings.size(), 4u) << readFile(path("data/events.jsonl"));
     const char* const ends[][2] = {{"play_movie_101_en", "error"},
                                    {"play_movie_102_en", "normal"},
                                    {"play_movie_103_en", "error"},
@@ -379,7 +302,7 @@ expect-no-node download
         EXPECT_EQ(viewings[i].arg("movie_title"), ends[i][0]);
         EXPECT_EQ(viewings[i].arg("last_act"), ends[i][1]) << ends[i][0];
     }
-    EXPECT_EQ(intProperty(path("data/properties.txt"), "play_movie_count"), 1);
+    EXPECT_EQ(storedValue(readFile(path("data/properties.txt")), "play_movie_count"), "1");
 }
 
 } // namespace

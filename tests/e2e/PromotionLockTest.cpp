@@ -7,13 +7,10 @@
 // the lock from what the lock shows: its word pictures carry the digits they spell
 // (onClickNum#=kidslock_word_1 is the key of the first asked digit, onClickNum#!kidslock_word_1
 // a key that is not).
+#include "support/AppFiles.h"
 #include "support/AppRunTest.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -30,20 +27,6 @@ constexpr const char* kCancel = "kovojump_kovojumpbtn_kovo_run_kidslock_cancel";
 std::string options(bool installed) {
     return std::string("--content-dir ") + quoted(PLAYROOM_BUILT_CONTENT) + " --no-open-urls" +
            (installed ? " --installed-apps org.playroom.kovo=playroomkovo://" : "");
-}
-
-// The events of the analytics file whose name starts with `prefix`, oldest first, each as
-// its whole line.
-std::vector<std::string> eventLines(const std::string& file, const std::string& prefix) {
-    std::vector<std::string> lines;
-    std::ifstream in(file);
-    const std::regex event("\"event\":\"([^\"]*)\"");
-    std::string line;
-    std::smatch match;
-    while (std::getline(in, line))
-        if (std::regex_search(line, match, event) && match[1].str().rfind(prefix, 0) == 0)
-            lines.push_back(line);
-    return lines;
 }
 
 // The centre x of the node a step's line reported ("ok LINE expect-node NAME (at X,Y; …").
@@ -115,14 +98,14 @@ expect-scene MainScene
         << app.output;
 
     // One event per lock, in the order of the outcomes, without parameters.
-    const std::vector<std::string> events = eventLines(path("data/events.jsonl"), "kovojump_");
+    const std::vector<AnalyticsEvent> events =
+        analyticsEvents(path("data/events.jsonl"), "kovojump_");
     ASSERT_EQ(events.size(), 3u) << app.output;
     const char* const names[] = {kFail, kSuccess, kCancel};
     for (size_t i = 0; i < events.size(); ++i) {
-        EXPECT_NE(events[i].find(std::string("\"event\":\"") + names[i] + "\""), std::string::npos)
-            << events[i];
-        EXPECT_EQ(events[i].find("\"args\":{\""), std::string::npos)
-            << "the lock's events carry no parameters: " << events[i];
+        EXPECT_EQ(events[i].name, names[i]) << events[i].line;
+        EXPECT_TRUE(events[i].args.empty())
+            << "the lock's events carry no parameters: " << events[i].line;
     }
 
     engine::Image lock;
@@ -165,23 +148,8 @@ expect-scene AlbumScene
     const AppRun app = run("store.txt", options(false));
     ASSERT_EQ(app.status, 0) << app.output;
     EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
-    EXPECT_TRUE(eventLines(path("data/events.jsonl"), "kovojump_").empty());
-    EXPECT_EQ(eventLines(path("data/events.jsonl"), "more_btn_click").size(), 1u);
-}
-
-// The property store's file holding `lines` ("<type>\t<key>\t<value>", keys in ascending
-// order), with the header and the CRC-32 the store checks when it loads.
-void writeProperties(const std::string& file, const std::string& lines) {
-    const std::string body = "playroom-properties 1\n" + lines;
-    uint32_t crc = 0xffffffffu;
-    for (unsigned char c : body) {
-        crc ^= c;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-    }
-    char checksum[32];
-    std::snprintf(checksum, sizeof checksum, "checksum %08x\n", ~crc);
-    std::ofstream(file) << body << checksum;
+    EXPECT_TRUE(analyticsEvents(path("data/events.jsonl"), "kovojump_").empty());
+    EXPECT_EQ(eventsNamed(path("data/events.jsonl"), "more_btn_click").size(), 1u);
 }
 
 // With "play_movie_count" at 6 (five returns from the player since the count was last reset)
@@ -189,7 +157,7 @@ void writeProperties(const std::string& file, const std::string& lines) {
 // right) and opens this app's own store page (the environment's market and store id, both
 // "desktop" here), sends review_go and review_kidslock_succ and keeps "reviewed" for good.
 TEST_F(LaunchedAppTest, TheReviewRequestOpensTheOwnStorePageBehindTheLock) {
-    writeProperties(path("data/properties.txt"), "i\tplay_movie_count\t6\n");
+    writePropertyStore(path("data/properties.txt"), "i\tplay_movie_count\t6\n");
     writeScript("review.txt", R"(wait-scene MainScene 30000
 wait 500
 tap-node onVideo1Click
@@ -212,8 +180,7 @@ expect-scene AlbumScene
     ASSERT_EQ(app.status, 0) << app.output;
     EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
 
-    std::ifstream in(path("data/properties.txt"));
-    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string kept = readFile(path("data/properties.txt"));
     EXPECT_NE(kept.find("b\treviewed\ttrue\n"), std::string::npos) << kept;
     EXPECT_NE(kept.find("i\tplay_movie_count\t1\n"), std::string::npos) << kept;
 }
