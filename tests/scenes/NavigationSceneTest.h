@@ -1,9 +1,8 @@
-// The fixture of the navigation scene tests: the real director in virtual time on a headless
-// surface (design 1024 x 768 unless a test sets another), the bridge tests' VM with a fresh
-// ScriptedBackend whose property store keeps what is written, the content data emptied, the
-// popup stack and the process-wide flags of the scenes back at their start values, the log
-// captured, and a temporary resource folder in which each test writes the small layout files
-// it needs (only the tags, names and timelines the scenes rely on).
+// The fixture of the navigation scene tests: the app's scene fixture (tests/support/
+// HostedSceneTest.h; design 1024 x 768 unless a test sets another) with the popup stack and the
+// process-wide flags of the scenes back at their start values, and helpers for the small
+// layout files and pictures each test writes (only the tags, names and timelines the scenes
+// rely on).
 #pragma once
 
 #include "data/DataManager.h"
@@ -20,7 +19,7 @@
 #include "tests/data/support/DataTestFixture.h"
 #include "tests/framework/SceneTestSupport.h"
 #include "tests/host/support/HostTestJvm.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/HostedSceneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -35,38 +34,16 @@ using engine::Size;
 using engine::Vec2;
 using scene_test::LayoutFile;
 
-class NavigationSceneTest : public engine::testkit::SceneTest {
+class NavigationSceneTest : public testing_support::HostedSceneTest {
 protected:
-    int surfaceWidth() const override { return 256; }
-    int surfaceHeight() const override { return 192; }
-    Size designSize() const override { return Size(1024, 768); }
-
     void SetUp() override {
-        SceneTest::SetUp();
-        engine::Device::setDpi(144);
-        hosttest::startHostTestJvm();
-        scripted::reset();
-        scripted::keepProperties(true);
-        hosttest::clearJvmOutput();
-        LumoUtil::setCurrentLanguageCode("en");
-        dm = DataManager::shareInstance();
-        DataManagerTestAccess::reset(*dm);
+        HostedSceneTest::SetUp();
         dm->setNotices(&notices);
         LocalUtil::discardAllPopups();
         AlbumScene::askMobileData = true;
         MainScene::g_exiting = false;
     }
-    void TearDown() override {
-        director()->end();
-        runFrames(1);
-        LocalUtil::discardAllPopups();
-        DataManagerTestAccess::reset(*dm);
-        LumoUtil::setCurrentLanguageCode("");
-        engine::Device::setDpi(0);
-        EXPECT_EQ(hosttest::jvmOutput().find("WARNING"), std::string::npos)
-            << hosttest::jvmOutput();
-        SceneTest::TearDown();
-    }
+    void onScenesEnded() override { LocalUtil::discardAllPopups(); }
 
     // Switches the design resolution (a screen of another shape) before a scene is made.
     void setDesign(float width, float height) {
@@ -81,17 +58,6 @@ protected:
     void tap(Vec2 design, int id = 1) {
         touchBegin(id, designToView(design));
         touchEnd(id, designToView(design));
-    }
-    // Runs virtual seconds (60 frames a second).
-    void runSeconds(float seconds) { runFrames(static_cast<int>(seconds * 60.0f + 0.5f)); }
-
-    // The recorded host calls that start with `prefix`.
-    static Calls callsStartingWith(const std::string& prefix) {
-        Calls found;
-        for (const std::string& call : scripted::calls())
-            if (call.compare(0, prefix.size(), prefix) == 0)
-                found.push_back(call);
-        return found;
     }
     // Debug lines logged under `tag`.
     std::vector<std::string> logged(const std::string& tag) const {
@@ -130,10 +96,7 @@ protected:
         m_resources.write(name, std::string(bytes.begin(), bytes.end()));
     }
 
-    DataManager* dm = nullptr;
     datatest::RecordingNotices notices;
-    testing_support::LogCapture m_log;
-    framework_test::TemporaryResources m_resources;
 };
 
 } // namespace scenes_test

@@ -1,8 +1,7 @@
-// The fixture of the player scene tests: the real director in virtual time on a headless
-// surface (design 1024 x 768 on 256 x 192 view pixels), the bridge tests' VM with a fresh
-// ScriptedBackend whose property store keeps what is written, the content data emptied, the
-// log captured, and a temporary resource folder holding small control layouts written here
-// (only the tags, sizes and selectors the scene relies on, no pictures). The album scene the
+// The fixture of the player scene tests: the app's scene fixture (tests/support/
+// HostedSceneTest.h) with the host's clock answering, strings for the two notices, and small
+// control layouts written here (only the tags, sizes and selectors the scene relies on, no
+// pictures). The album scene the
 // player returns to is a plain recording scene.
 #pragma once
 
@@ -17,7 +16,7 @@
 #include "tests/data/support/DataTestFixture.h"
 #include "tests/framework/SceneTestSupport.h"
 #include "tests/host/support/HostTestJvm.h"
-#include "tests/support/LogCapture.h"
+#include "tests/support/HostedSceneTest.h"
 #include "video/MoviePlayerScene.h"
 #include "video/PlayerExits.h"
 
@@ -41,26 +40,14 @@ inline engine::Scene* makeAlbumStandIn() {
     return scene_test::RecordingScene::create();
 }
 
-class MoviePlayerTest : public engine::testkit::SceneTest {
+class MoviePlayerTest : public testing_support::HostedSceneTest {
 protected:
     static constexpr float kSliderWidth = 800; // authored on a bar of 1000 points
     static constexpr float kBarWidth = 1000;
 
-    int surfaceWidth() const override { return 256; }
-    int surfaceHeight() const override { return 192; }
-    Size designSize() const override { return Size(1024, 768); }
-
     void SetUp() override {
-        SceneTest::SetUp();
-        engine::Device::setDpi(144);
-        hosttest::startHostTestJvm();
-        scripted::reset();
-        scripted::keepProperties(true);
+        HostedSceneTest::SetUp();
         scripted::answerDouble("timeFrom1970", 1000.0);
-        hosttest::clearJvmOutput();
-        LumoUtil::setCurrentLanguageCode("en");
-        dm = DataManager::shareInstance();
-        DataManagerTestAccess::reset(*dm);
         g_albumScenesMade = 0;
         video::setAlbumSceneFactory(&makeAlbumStandIn);
         writeControls();
@@ -70,17 +57,7 @@ protected:
                           "song</string></resources>");
         LumoLocalizedString::sharedInstance()->loadXml("strings/strings.xml", std::string());
     }
-    void TearDown() override {
-        director()->end();
-        runFrames(1);
-        video::setAlbumSceneFactory(nullptr);
-        DataManagerTestAccess::reset(*dm);
-        LumoUtil::setCurrentLanguageCode("");
-        engine::Device::setDpi(0);
-        EXPECT_EQ(hosttest::jvmOutput().find("WARNING"), std::string::npos)
-            << hosttest::jvmOutput();
-        SceneTest::TearDown();
-    }
+    void onScenesEnded() override { video::setAlbumSceneFactory(nullptr); }
 
     // Top bar: pause, play, previous and next items and the lock sprite; bottom bar: the
     // background, the slider (the seek track) with its empty and filled parts, the gauge and
@@ -156,9 +133,6 @@ protected:
         return scene;
     }
 
-    // Runs virtual seconds (60 frames a second).
-    void runSeconds(float seconds) { runFrames(static_cast<int>(seconds * 60.0f + 0.5f)); }
-
     static Vec2 centreOf(engine::Node* node) {
         const Size size = node->getContentSize();
         return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
@@ -196,13 +170,6 @@ protected:
         ASSERT_TRUE(hosttest::fireVoid(kPlayer, "nativeNotifyOnMoviePlayerError", "()V", {}));
     }
 
-    static Calls callsStartingWith(const std::string& prefix) {
-        Calls found;
-        for (const std::string& call : scripted::calls())
-            if (call.compare(0, prefix.size(), prefix) == 0)
-                found.push_back(call);
-        return found;
-    }
     // The viewing events sent, each as "<title> <last_act>".
     static Calls viewingEvents() {
         Calls events;
@@ -221,10 +188,6 @@ protected:
     bool onAlbum() const {
         return dynamic_cast<scene_test::RecordingScene*>(director()->getRunningScene()) != nullptr;
     }
-
-    DataManager* dm = nullptr;
-    testing_support::LogCapture m_log;
-    framework_test::TemporaryResources m_resources;
 };
 
 } // namespace video_test

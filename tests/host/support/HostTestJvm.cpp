@@ -103,6 +103,18 @@ void answer(const char* name, const char* signature, const char* methodName, Arg
         fail(name);
 }
 
+// The texts of a Java String[] (local references released as they are read).
+std::vector<std::string> readStrings(JNIEnv* env, jobjectArray array) {
+    std::vector<std::string> result;
+    const jsize count = env->GetArrayLength(array);
+    for (jsize i = 0; i < count; ++i) {
+        auto text = static_cast<jstring>(env->GetObjectArrayElement(array, i));
+        result.push_back(hostdetail::readHostString(env, text));
+        env->DeleteLocalRef(text);
+    }
+    return result;
+}
+
 } // namespace
 
 void setHostTestJvmCheckJni(bool enabled) {
@@ -243,14 +255,7 @@ std::vector<std::string> calls() {
     auto array = static_cast<jobjectArray>(env->CallStaticObjectMethod(cls, m));
     if (cleared(env) || !array)
         fail("calls");
-    std::vector<std::string> result;
-    const jsize count = env->GetArrayLength(array);
-    for (jsize i = 0; i < count; ++i) {
-        auto text = static_cast<jstring>(env->GetObjectArrayElement(array, i));
-        result.push_back(hostdetail::readHostString(env, text));
-        env->DeleteLocalRef(text);
-    }
-    return result;
+    return readStrings(env, array);
 }
 
 std::vector<long long> callThreadIds() {
@@ -445,14 +450,7 @@ std::vector<std::string> serverRequests() {
     auto array = static_cast<jobjectArray>(env->CallStaticObjectMethod(cls, method));
     if (cleared(env) || !array)
         fail("DesktopHarness.serverRequests");
-    std::vector<std::string> result;
-    const jsize count = env->GetArrayLength(array);
-    for (jsize i = 0; i < count; ++i) {
-        auto text = static_cast<jstring>(env->GetObjectArrayElement(array, i));
-        result.push_back(hostdetail::readHostString(env, text));
-        env->DeleteLocalRef(text);
-    }
-    return result;
+    return readStrings(env, array);
 }
 
 void advanceClock(double seconds) {
