@@ -91,7 +91,7 @@ void AppShell::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
     LumoSoundManager::pauseBackgroundMusic();
     m_lastBackgroundTime = ZelGameUtils::timeFrom1970();
-    engine::NotificationCenter::getInstance().postNotification("come_to_background");
+    engine::NotificationCenter::getInstance().postNotification(engine::kComeToBackground);
 }
 
 void AppShell::applicationWillEnterForeground() {
@@ -101,7 +101,7 @@ void AppShell::applicationWillEnterForeground() {
     if (now - m_lastBackgroundTime > kPatchAgainAfter)
         startPatch();
     m_lastBackgroundTime = now;
-    engine::NotificationCenter::getInstance().postNotification("come_to_foreground");
+    engine::NotificationCenter::getInstance().postNotification(engine::kComeToForeground);
 }
 
 void AppShell::setKey2Str(const std::string& key, const std::string& value) {

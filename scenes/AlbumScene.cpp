@@ -35,8 +35,6 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kTag = "AlbumScene";
-constexpr const char* kComeToForeground = "come_to_foreground";
-constexpr const char* kComeToBackground = "come_to_background";
 constexpr float kHomeFade = 0.3f;
 
 bool is(const LumoCommand* command, const char* name) {
@@ -83,8 +81,8 @@ AlbumScene* AlbumScene::create() {
 }
 
 AlbumScene::~AlbumScene() {
-    engine::NotificationCenter::getInstance().removeObserver(this, kComeToForeground);
-    engine::NotificationCenter::getInstance().removeObserver(this, kComeToBackground);
+    engine::NotificationCenter::getInstance().removeObserver(this, engine::kComeToForeground);
+    engine::NotificationCenter::getInstance().removeObserver(this, engine::kComeToBackground);
 }
 
 bool AlbumScene::init() {
@@ -547,8 +545,10 @@ void AlbumScene::onEnter() {
     ScrollSceneBase::onEnter();
     DataManager::shareInstance()->setOnAlbumDownloadStateListener(this);
     engine::NotificationCenter& center = engine::NotificationCenter::getInstance();
-    center.addObserver(this, kComeToForeground, [this](engine::Ref*) { onComeToForeground(); });
-    center.addObserver(this, kComeToBackground, [this](engine::Ref*) { onComeToBackground(); });
+    center.addObserver(this, engine::kComeToForeground,
+                       [this](engine::Ref*) { onComeToForeground(); });
+    center.addObserver(this, engine::kComeToBackground,
+                       [this](engine::Ref*) { onComeToBackground(); });
 }
 
 void AlbumScene::onEnterTransitionDidFinish() {
@@ -566,7 +566,7 @@ void AlbumScene::onExit() {
     data->stopDownloadQueue(true);
     data->setOnAlbumDownloadStateListener(nullptr);
     engine::NotificationCenter& center = engine::NotificationCenter::getInstance();
-    center.removeObserver(this, kComeToForeground);
-    center.removeObserver(this, kComeToBackground);
+    center.removeObserver(this, engine::kComeToForeground);
+    center.removeObserver(this, engine::kComeToBackground);
     ScrollSceneBase::onExit();
 }

@@ -22,7 +22,6 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kTag = "IntroCoverScene";
-constexpr const char* kComeToForeground = "come_to_foreground";
 constexpr const char* kCoverEndKey = "intro_cover_show_end";
 constexpr float kWideRatio = 16.0f / 9.0f + 0.001f;
 constexpr float kShowAllRatio = 1.7778f;
@@ -41,7 +40,7 @@ IntroCoverScene* IntroCoverScene::create() {
 }
 
 IntroCoverScene::~IntroCoverScene() {
-    engine::NotificationCenter::getInstance().removeObserver(this, kComeToForeground);
+    engine::NotificationCenter::getInstance().removeObserver(this, engine::kComeToForeground);
 }
 
 int IntroCoverScene::chooseCover(float ratio) {
@@ -193,7 +192,7 @@ void IntroCoverScene::onBackClicked() {
 void IntroCoverScene::onEnter() {
     LumoScene::onEnter();
     engine::NotificationCenter::getInstance().addObserver(
-        this, kComeToForeground, [this](engine::Ref*) { onComeToForeground(); });
+        this, engine::kComeToForeground, [this](engine::Ref*) { onComeToForeground(); });
 }
 
 void IntroCoverScene::onExit() {
@@ -201,6 +200,6 @@ void IntroCoverScene::onExit() {
     MoviePlayerProxy::endMoviePlayer();
     if (MoviePlayerProxy::sharedInstance()->getHandler() == this)
         MoviePlayerProxy::sharedInstance()->setHandler(nullptr);
-    engine::NotificationCenter::getInstance().removeObserver(this, kComeToForeground);
+    engine::NotificationCenter::getInstance().removeObserver(this, engine::kComeToForeground);
     HostClientProxy::sharedInstance()->removeHostClientProxyHandler(this);
 }

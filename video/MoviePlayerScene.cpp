@@ -26,8 +26,6 @@ using engine::Vec2;
 namespace {
 
 constexpr const char* kTag = "MoviePlayerScene";
-constexpr const char* kComeToForeground = "come_to_foreground";
-constexpr const char* kComeToBackground = "come_to_background";
 
 // The packaged intro video as the host wants it: the full path cut to start at "intro_cover".
 std::string introVideoPath() {
@@ -249,13 +247,13 @@ void MoviePlayerScene::onExit() {
 void MoviePlayerScene::observeNotifications(bool on) {
     engine::NotificationCenter& center = engine::NotificationCenter::getInstance();
     if (!on) {
-        center.removeObserver(this, kComeToForeground);
-        center.removeObserver(this, kComeToBackground);
+        center.removeObserver(this, engine::kComeToForeground);
+        center.removeObserver(this, engine::kComeToBackground);
         return;
     }
-    center.addObserver(this, kComeToForeground,
+    center.addObserver(this, engine::kComeToForeground,
                        [this](engine::Ref* object) { onComeToForeground(object); });
-    center.addObserver(this, kComeToBackground,
+    center.addObserver(this, engine::kComeToBackground,
                        [this](engine::Ref* object) { onComeToBackground(object); });
 }
 

@@ -72,13 +72,13 @@ bool DesktopTestApp::applicationDidFinishLaunching() {
 void DesktopTestApp::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
     engine::AudioEngine::getInstance().pauseBackgroundMusic();
-    engine::NotificationCenter::getInstance().postNotification("come_to_background");
+    engine::NotificationCenter::getInstance().postNotification(engine::kComeToBackground);
 }
 
 void DesktopTestApp::applicationWillEnterForeground() {
     engine::Director::getInstance()->startAnimation();
     engine::AudioEngine::getInstance().resumeBackgroundMusic();
-    engine::NotificationCenter::getInstance().postNotification("come_to_foreground");
+    engine::NotificationCenter::getInstance().postNotification(engine::kComeToForeground);
 }
 
 void DesktopTestApp::setEnvJson(const std::string& json) {

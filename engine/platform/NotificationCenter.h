@@ -25,6 +25,10 @@ class Ref;
 
 using NotificationCallback = std::function<void(Ref* object)>;
 
+// Posted by the application object's lifecycle hooks; scenes observe them to pause and resume.
+inline constexpr const char* kComeToBackground = "come_to_background";
+inline constexpr const char* kComeToForeground = "come_to_foreground";
+
 class NotificationCenter {
 public:
     static NotificationCenter& getInstance();
