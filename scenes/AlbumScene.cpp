@@ -90,7 +90,11 @@ bool AlbumScene::init() {
         return false;
     m_promotion.initAppLaunchInfo(OtherAppPromotion::kAlbumRecord);
 
+    // Albums are 1 to 3; any other stored number (none yet, or the camera's 0) opens album 1,
+    // never an album without a background or groups.
     m_album = ZelGameProperty::getInt("main_menu_selected_id", -1);
+    if (m_album < 1 || m_album > kAlbumCount)
+        m_album = 1;
     char background[64];
     std::snprintf(background, sizeof(background), "main/common_bg%u.ccbi",
                   static_cast<unsigned>(m_album));
@@ -346,7 +350,8 @@ void AlbumScene::setClickCommand(Node* node, const std::string& commandText) {
 }
 
 void AlbumScene::onClickEvent(Node* node, LumoCommand* command, engine::Touch*) {
-    if (!command)
+    // One act per press: while a button's effect runs, every other press is ignored.
+    if (!command || m_menuEffect)
         return;
     if (is(command, "home")) {
         LumoSoundManager::playEffect(kButtonSound);
@@ -358,7 +363,7 @@ void AlbumScene::onClickEvent(Node* node, LumoCommand* command, engine::Touch*) 
         runMenuEffect(node, [this] { onclickPlayMovie(); });
     } else if (is(command, "more")) {
         LumoSoundManager::playEffect(kButtonSound);
-        runMenuEffect(node, [this] { m_promotion.onClickMoreBtn(true); });
+        runMenuEffect(node, [this] { m_promotion.onClickMoreBtn(this, this, true); });
     } else if (is(command, "camera")) {
         onCameraCommand();
     } else if (is(command, "playmovie")) {
@@ -393,7 +398,11 @@ void AlbumScene::runMenuEffect(Node* button, std::function<void()> followUp) {
     m_menuEffect = effect;
     effect->runAction(engine::Sequence::create(
         {engine::DelayTime::create(timelines->getTimelineDuration(autoPlay)),
-         engine::CallFunc::create(std::move(followUp))}));
+         engine::CallFunc::create([this, followUp = std::move(followUp)] {
+             m_menuEffect->removeFromParent();
+             m_menuEffect.reset();
+             followUp();
+         })}));
 }
 
 void AlbumScene::onPlayMovieCommand(int itemId, int panelIndex) {
@@ -500,7 +509,8 @@ void AlbumScene::onZelGameMsgBoxResult(int dialogId, int button) {
 }
 
 void AlbumScene::onPopupKidsLockResult(const std::string& key, bool success, bool cancelled) {
-    ReviewRequest::onKidsLockResult(key, success, cancelled);
+    if (!m_promotion.onKidsLockResult(key, success, cancelled))
+        ReviewRequest::onKidsLockResult(key, success, cancelled);
 }
 
 void AlbumScene::onComeToForeground() {

@@ -9,7 +9,12 @@
 // the user is asked once per process (askMobileData), later the queue is only filled.
 //
 // Layout arithmetic is in layout points (1024-wide design), scaled by s = window width / 1024;
-// the list is right-aligned on the screen. The album number is "main_menu_selected_id".
+// the list is right-aligned on the screen. The album number is "main_menu_selected_id"; a
+// number that is not 1 to 3 opens album 1.
+//
+// Each button acts once per press: while the effect of a menu button runs, every press of the
+// scene is ignored. The "more" button leads to the other app or its store page behind the
+// parental lock (OtherAppPromotion.h); the scene answers that lock and the review request's.
 //
 // The scene is the download queue's listener while it is on the stage and observes
 // "come_to_foreground" / "come_to_background". Panels keep item ids, never catalogue
@@ -48,6 +53,7 @@ public:
     };
 
     // Layout constants, in layout points.
+    static constexpr int kAlbumCount = 3;
     static constexpr int kGroupsPerAlbum = 2;
     static constexpr int kPanelsPerRow = 3;
     static constexpr int kPanelWidth = 237;
@@ -96,7 +102,7 @@ public:
                               ZelGameContentProxyHandler::DownloadState state) override;
     // 4353 "yes" starts the downloads whatever the network; 4357 is the review request.
     void onZelGameMsgBoxResult(int dialogId, int button) override;
-    // The review request's parental lock.
+    // The parental lock of the "more" button or of the review request.
     void onPopupKidsLockResult(const std::string& key, bool success, bool cancelled) override;
     // Builds group `index` (its panels appended to the item panels) and returns its node.
     virtual engine::Node* makePanelGroup(int index);
@@ -130,6 +136,7 @@ public:
     engine::Node* getMenuLayout() const { return m_menuLayout.get(); }
     engine::Node* getMenuButton(const std::string& name) const;
     engine::Node* getBanner() const { return m_banner.get(); }
+    // The running menu button's effect, nullptr when none runs.
     engine::Node* getMenuEffect() const { return m_menuEffect.get(); }
     const OtherAppPromotion& getPromotion() const { return m_promotion; }
 
@@ -156,7 +163,8 @@ private:
 
     // Gives `node` `commandText` as its click command.
     void setClickCommand(engine::Node* node, const std::string& commandText);
-    // Plays the menu effect at `button` and runs `followUp` when its auto-play timeline ends.
+    // Plays the menu effect at `button`; when its auto-play timeline ends the effect goes and
+    // `followUp` runs.
     void runMenuEffect(engine::Node* button, std::function<void()> followUp);
     void onPlayMovieCommand(int itemId, int panelIndex);
     void onDownloadCommand(int itemId);

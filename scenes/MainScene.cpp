@@ -185,7 +185,7 @@ void MainScene::onClickCloseBtn(engine::Ref*) {
 
 void MainScene::onClickMoreappsBtn(engine::Ref*) {
     debug("Click More Apps!");
-    m_promotion.runOrInstallWithLock(this, this);
+    m_promotion.runOrInstallKovo(this, this, OtherAppPromotion::Entry::HomeMoreApps, true);
 }
 
 void MainScene::onPopupKidsLockResult(const std::string& key, bool success, bool cancelled) {
@@ -220,7 +220,7 @@ void MainScene::onClickEvent(Node*, LumoCommand* command, engine::Touch*) {
     if (!kovojump)
         return;
     LumoSoundManager::playEffect(kButtonSound);
-    m_promotion.runOrInstallWithLock(this, this);
+    m_promotion.runOrInstallKovo(this, this, OtherAppPromotion::Entry::HomeButton, true);
 }
 
 // --- back key --------------------------------------------------------------------------------

@@ -10,6 +10,9 @@
 // "exit_program" notice as a toast and a second press within 2 seconds pops the scene, which
 // ends the application (once per process: later requests are ignored).
 //
+// The top strip's "kovojump" button and the more-apps button lead to the maker's other app or
+// its store page, always through their gates of the parental lock (OtherAppPromotion.h).
+//
 // Process-wide: btnScreenPosArray (the buttons' screen positions, filled by init) and the
 // exiting flag. Render thread only.
 #pragma once
@@ -52,7 +55,7 @@ public:
     void onCameraClick(engine::Ref* sender);
     void onClickCloseBtn(engine::Ref* sender);
     void onClickMoreappsBtn(engine::Ref* sender);
-    // The parental lock in front of opening the other app.
+    // The parental lock in front of the other app or its store page.
     void onPopupKidsLockResult(const std::string& key, bool success, bool cancelled) override;
 
     int getSelectedMenuId() const { return m_selectedMenuId; }

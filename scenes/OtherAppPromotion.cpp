@@ -3,11 +3,9 @@
 #include "app/AppShell.h"
 #include "data/DataManager.h"
 #include "framework/LumoPopupScene.h"
+#include "framework/StringUtil.h"
 #include "host/ZelGameWebLog.h"
 #include "scenes/PopupKidsLock.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -15,16 +13,27 @@ std::string config(const std::string& key, const std::string& fallback) {
     return DataManager::shareInstance()->getConfigDataAsString(key, fallback);
 }
 
-bool equalsIgnoringCase(const std::string& a, const char* b) {
-    const std::string other(b);
-    return a.size() == other.size() &&
-           std::equal(a.begin(), a.end(), other.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
+using Gate = OtherAppPromotion::Gate;
+constexpr Gate kHomeRun{"lock_kovojump_run", "kovojump_run", "run", true};
+constexpr Gate kHomeStore{"lock_kovojump_install", "kovojump_install", "install", false};
+constexpr Gate kMoreAppsStore{"lock_mainmore_install", "mainmore_install", "mainmore_install",
+                              false};
+constexpr Gate kMoreRun{"lock_kovojump2_install", "kovojump2_run", "run", true};
+constexpr Gate kMoreStore{"lock_kovojump2_install", "kovojump2_install", "install", false};
 
 } // namespace
+
+const Gate& OtherAppPromotion::gateFor(Entry entry, bool installed) {
+    switch (entry) {
+    case Entry::HomeButton:
+        return installed ? kHomeRun : kHomeStore;
+    case Entry::HomeMoreApps:
+        return installed ? kHomeRun : kMoreAppsStore;
+    case Entry::MoreButton:
+        break;
+    }
+    return installed ? kMoreRun : kMoreStore;
+}
 
 const char* OtherAppPromotion::kidsLockSuffix(bool success, bool cancelled) {
     if (success)
@@ -32,8 +41,8 @@ const char* OtherAppPromotion::kidsLockSuffix(bool success, bool cancelled) {
     return cancelled ? "_kidslock_cancel" : "_kidslock_fail";
 }
 
-bool OtherAppPromotion::configIsTrue(const std::string& key, const char* fallback) {
-    return equalsIgnoringCase(config(key, fallback), "true");
+bool OtherAppPromotion::lockIsOn(const std::string& setting) {
+    return !strutil::equalsIgnoreCase(config(setting, "true"), "false");
 }
 
 std::string OtherAppPromotion::environment(const std::string& key, const char* fallback) {
@@ -41,6 +50,9 @@ std::string OtherAppPromotion::environment(const std::string& key, const char* f
     const char* value = app ? app->getKey2Str(key, fallback) : fallback;
     return value ? value : "";
 }
+
+OtherAppPromotion::OtherAppPromotion() = default;
+OtherAppPromotion::~OtherAppPromotion() = default;
 
 void OtherAppPromotion::initAppLaunchInfo(const std::string& promotionName) {
     m_promotionName = promotionName;
@@ -51,49 +63,67 @@ void OtherAppPromotion::initAppLaunchInfo(const std::string& promotionName) {
     m_info.market = config(m_promotionKey + "_market", environment("publishstore", ""));
 }
 
-PopupKidsLock* OtherAppPromotion::runOrInstallWithLock(engine::Node* scene,
-                                                       PopupKidsLockResultListener* listener) {
-    if (!ZelGameAppLaunch::isInstalled(m_info)) {
-        installKovo();
+PopupKidsLock* OtherAppPromotion::getOpenLock() const {
+    return m_lock && m_lock->getParent() ? m_lock.get() : nullptr;
+}
+
+PopupKidsLock* OtherAppPromotion::runOrInstallKovo(engine::Node* scene,
+                                                   PopupKidsLockResultListener* listener,
+                                                   Entry entry, bool sendEvents) {
+    if (getOpenLock())
+        return nullptr; // a second press while the lock is up
+    const bool installed = ZelGameAppLaunch::isInstalled(m_info);
+    // The store page needs no package name; the more buttons ask for one all the same.
+    if (installed || entry == Entry::MoreButton)
+        m_info.packageName = ZelGameAppLaunch::getProperPkgName(m_info);
+    const Gate& gate = gateFor(entry, installed);
+    if (!lockIsOn(gate.setting)) {
+        open(gate);
         return nullptr;
     }
-    m_info.packageName = ZelGameAppLaunch::getProperPkgName(m_info);
-    if (!configIsTrue("lock_kovojump_run", "true")) {
-        ZelGameAppLaunch::runApp(m_info);
-        return nullptr;
-    }
-    PopupKidsLock* lock = PopupKidsLock::create(kRunLockKey, listener);
-    if (lock)
-        lock->showPopup(scene, LumoPopupScene::kPopupZOrder);
+    PopupKidsLock* lock = PopupKidsLock::create(gate.lockKey, listener);
+    if (!lock)
+        return nullptr; // no way out without the lock
+    lock->showPopup(scene, LumoPopupScene::kPopupZOrder);
+    m_lock = lock;
+    m_pendingGate = &gate;
+    m_sendEvents = sendEvents;
     return lock;
 }
 
-void OtherAppPromotion::runOrInstall() {
-    const bool installed = ZelGameAppLaunch::isInstalled(m_info);
-    m_info.packageName = ZelGameAppLaunch::getProperPkgName(m_info);
-    if (installed)
-        ZelGameAppLaunch::runApp(m_info);
-    else
-        ZelGameAppLaunch::installApp(m_info);
+PopupKidsLock* OtherAppPromotion::onClickMoreBtn(engine::Node* scene,
+                                                 PopupKidsLockResultListener* listener,
+                                                 bool sendEvents) {
+    if (getOpenLock())
+        return nullptr;
+    if (sendEvents)
+        ZelGameWebLog::log(kMoreButtonEvent, nullptr);
+    return runOrInstallKovo(scene, listener, Entry::MoreButton, sendEvents);
 }
 
 void OtherAppPromotion::installKovo() {
     ZelGameAppLaunch::installApp(m_info);
 }
 
-void OtherAppPromotion::onClickMoreBtn(bool sendClickEvent) {
-    if (sendClickEvent)
-        ZelGameWebLog::log(kMoreButtonEvent, nullptr);
-    runOrInstall();
+void OtherAppPromotion::open(const Gate& gate) {
+    if (gate.runsApp)
+        ZelGameAppLaunch::runApp(m_info);
+    else
+        installKovo();
 }
 
 bool OtherAppPromotion::onKidsLockResult(const std::string& key, bool success, bool cancelled) {
-    if (key != kRunLockKey)
+    if (!m_pendingGate || key != m_pendingGate->lockKey)
         return false;
+    const Gate& gate = *m_pendingGate;
+    m_pendingGate = nullptr;
+    m_lock.reset();
     if (success)
-        ZelGameAppLaunch::runApp(m_info);
-    const std::string event = "kovojump_" + m_promotionName + "_" + m_promotionKey + "_run" +
-                              kidsLockSuffix(success, cancelled);
-    ZelGameWebLog::log(event.c_str(), nullptr);
+        open(gate);
+    if (m_sendEvents) {
+        const std::string event = "kovojump_" + m_promotionName + "_" + m_promotionKey + "_" +
+                                  gate.action + kidsLockSuffix(success, cancelled);
+        ZelGameWebLog::log(event.c_str(), nullptr);
+    }
     return true;
 }

@@ -37,7 +37,7 @@ bool onMsgBoxResult(int dialogId, int button, engine::Node* scene,
         return false;
     if (button != 0)
         return true;
-    if (!OtherAppPromotion::configIsTrue("lock_review", "true")) {
+    if (!OtherAppPromotion::lockIsOn("lock_review")) {
         jumpToReview();
         return true;
     }

@@ -4,8 +4,8 @@
 //    false and "play_movie_count" (default 1) is a multiple of 6, the count goes back to 1 and
 //    a message box (dialog id kDialogId) asks "title_confirm" / "review_dlg_msg" with the
 //    buttons "review_dlg_rate" and "review_dlg_later" (localised texts).
-//  - onMsgBoxResult: button 0 of kDialogId shows the parental lock (key kLockKey) when
-//    "lock_review" is "true" (any case; the default), else goes to the review at once.
+//  - onMsgBoxResult: button 0 of kDialogId shows the parental lock (key kLockKey) unless
+//    "lock_review" is "false" (any case), else goes to the review at once.
 //  - onKidsLockResult for kLockKey: the review on success; "review<suffix>" in every case.
 //  - jumpToReview: the app's own store page (market "publishstore", store id "marketid" of
 //    the environment), the event "review_go", and "reviewed" set for good.

@@ -125,31 +125,78 @@ expect-scene MainScene
     EXPECT_LT(brightness(lock), brightness(failed));
 }
 
-// Not installed, the button opens the other app's store page at once, without a lock, and sends
-// no lock event; the album's more button sends its click event and shows no lock either.
-TEST_F(LaunchedAppTest, WithoutTheAppThePromotionOpensItsStorePage) {
-    writeScript("store.txt", R"(wait-scene MainScene 30000
-wait 500
-tap-node kovojump
-wait 500
-expect-no-node onClickNum
-expect-opened-url https://play.google.com/store/apps/details?id=org.playroom.kovo 1
-expect-scene MainScene
-tap-node onVideo1Click
-wait-scene AlbumScene 5000
-wait 500
-tap-node more
-wait 1000
-expect-event more_btn_click
-expect-opened-url https://play.google.com/store/apps/details?id=org.playroom.kovo 2
-expect-no-node onClickNum
-expect-scene AlbumScene
-)");
+// Not installed, home's button opens the parental lock before the other app's store page:
+// three wrong attempts open nothing and send the failure event, the right digits open the page.
+// The album's more button (tapped twice: one lock, one click event) does the same through its
+// own lock: cancelled it opens nothing, answered it opens the page.
+TEST_F(LaunchedAppTest, TheStorePagesOpenOnlyBehindTheLock) {
+    // The lock up with its question drawn; three attempts typed wrong; the right answer.
+    const std::string asked = "wait-node kidslock_word_3 2000\nwait 500";
+    const std::string wrongThrice = R"(tap-node onClickNum#!kidslock_word_1
+tap-node onClickNum#=kidslock_word_2
+tap-node onClickNum#=kidslock_word_3
+wait 600
+tap-node onClickNum#=kidslock_word_1
+tap-node onClickNum#!kidslock_word_2
+tap-node onClickNum#!kidslock_word_3
+wait 600
+tap-node onClickNum#!kidslock_word_1
+tap-node onClickNum#=kidslock_word_2
+tap-node onClickNum#!kidslock_word_3
+wait-gone onClickNum 1000)";
+    const std::string right = R"(tap-node onClickNum#=kidslock_word_1
+tap-node onClickNum#=kidslock_word_2
+tap-node onClickNum#=kidslock_word_3
+wait-gone onClickNum 1000)";
+    const std::string pageOpened =
+        "expect-opened-url https://play.google.com/store/apps/details?id=org.playroom.kovo ";
+    const std::vector<std::string> steps = {
+        "wait-scene MainScene 30000",
+        "wait 500",
+        "tap-node kovojump",
+        asked,
+        wrongThrice,
+        "expect-event kovojump_kovojumpbtn_kovo_install_kidslock_fail",
+        "expect-no-launch",
+        "tap-node kovojump",
+        asked,
+        right,
+        pageOpened + "1",
+        "expect-event kovojump_kovojumpbtn_kovo_install_kidslock_succ",
+        "expect-scene MainScene",
+        "tap-node onVideo1Click",
+        "wait-scene AlbumScene 5000",
+        "wait 500",
+        "tap-node more",
+        "tap-node more",
+        asked,
+        pageOpened + "1",
+        "back",
+        "wait-gone onClickNum 1000",
+        "expect-event kovojump_kovojump2btn_kovo_install_kidslock_cancel",
+        pageOpened + "1",
+        "expect-scene AlbumScene",
+        "tap-node more",
+        asked,
+        right,
+        pageOpened + "2",
+        "expect-event kovojump_kovojump2btn_kovo_install_kidslock_succ",
+        "expect-scene AlbumScene",
+    };
+    std::string script;
+    for (const std::string& step : steps)
+        script += step + "\n";
+    writeScript("store.txt", script);
     const AppRun app = run("store.txt", options(false));
     ASSERT_EQ(app.status, 0) << app.output;
     EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
-    EXPECT_TRUE(analyticsEvents(path("data/events.jsonl"), "kovojump_").empty());
-    EXPECT_EQ(eventsNamed(path("data/events.jsonl"), "more_btn_click").size(), 1u);
+    const std::vector<AnalyticsEvent> locks =
+        analyticsEvents(path("data/events.jsonl"), "kovojump_");
+    ASSERT_EQ(locks.size(), 4u) << app.output;
+    EXPECT_EQ(locks[0].name, "kovojump_kovojumpbtn_kovo_install_kidslock_fail");
+    EXPECT_EQ(locks[3].name, "kovojump_kovojump2btn_kovo_install_kidslock_succ");
+    EXPECT_EQ(eventsNamed(path("data/events.jsonl"), "more_btn_click").size(), 2u)
+        << "the double tap counts once";
 }
 
 // With "play_movie_count" at 6 (five returns from the player since the count was last reset)

@@ -6,6 +6,7 @@
 #include "engine/platform/NotificationCenter.h"
 #include "host/ZelGameProperty.h"
 #include "host/ZelGameUtils.h"
+#include "scenes/PopupKidsLock.h"
 #include "tests/scenes/NavigationSceneTest.h"
 
 #include <gmock/gmock.h>
@@ -289,15 +290,65 @@ TEST_F(AlbumSceneTest, GaugeFollowsTheProgressAndTheIndicatorOnlyProgressReports
     EXPECT_FALSE(next.downloadIndicator->isVisible());
 }
 
-TEST_F(AlbumSceneTest, MenuButtonsActAfterTheirEffectAndTheBannerLeadsToTheCamera) {
+// The more button's way out: after its effect, the parental lock and nothing else; a double
+// tap, or a tap on another button during the effect, adds nothing; three wrong attempts open
+// neither the other app nor its store page.
+TEST_F(AlbumSceneTest, MoreButtonOpensOneLockAfterItsEffectAndAWrongAnswerOpensNothing) {
     parseCatalogue(2, 1);
     AlbumScene* scene = start();
     ASSERT_TRUE(scene->getMenuButton("more"));
+    scripted::answerBool("isInstalled", false);
+    scripted::clearCalls();
     tap(centreOf(scene->getMenuButton("more")));
+    runFrames(3);
+    tap(centreOf(scene->getMenuButton("more")));
+    tap(centreOf(scene->getMenuButton("home")));
     EXPECT_TRUE(callsStartingWith("ZelGameWebLog.sendLog(").empty());
     runSeconds(0.5f);
-    EXPECT_THAT(scripted::calls(), Contains("ZelGameWebLog.sendLog(\"more_btn_click\")"));
+    EXPECT_EQ(callsStartingWith("ZelGameWebLog.sendLog("),
+              Calls{"ZelGameWebLog.sendLog(\"more_btn_click\")"});
+    EXPECT_EQ(scene->getMenuEffect(), nullptr);
+    engine::RefVector<PopupKidsLock> locks;
+    LumoUtil::findAllChildsByClass(scene, locks, 1, false);
+    ASSERT_EQ(locks.size(), 1u);
+    PopupKidsLock* lock = locks.at(0);
+    EXPECT_EQ(lock->getLockKey(), "kovojump2_install");
+    runSeconds(0.5f);
+    EXPECT_EQ(director()->getRunningScene(), scene) << "the home tap was ignored";
+    for (int attempt = 0; attempt < PopupKidsLock::kAttempts; ++attempt) {
+        for (int i = 0; i < PopupKidsLock::kDigits; ++i) {
+            engine::Node* key = engine::Node::create();
+            key->setTag((lock->getExpectedDigits()[i] + 1) % 10);
+            lock->onClickNum(key);
+        }
+        runFrames(40);
+    }
+    EXPECT_EQ(lock->getParent(), nullptr);
+    EXPECT_TRUE(callsStartingWith("ZelGameAppLaunch.runApp").empty());
+    EXPECT_TRUE(callsStartingWith("ZelGameAppLaunch.installApp").empty());
+    EXPECT_THAT(
+        scripted::calls(),
+        Contains("ZelGameWebLog.sendLog(\"kovojump_kovojump2btn__install_kidslock_fail\")"));
+}
 
+TEST_F(AlbumSceneTest, AnAlbumNumberThatIsNotOneToThreeOpensAlbumOne) {
+    dm->parseData(datatest::documentWith(
+        {{101, url(101), 100, "c"}, {102, url(102), 100, "c"}},
+        "\"store_list\": [{\"store_item_id\": 10, \"include_album_item_ids\": [101, 102]}], " +
+            datatest::configMember({{"singleitem_key", std::to_string(kSingleItemKey)}})));
+    for (int stored : {0, -1, 4}) {
+        SCOPED_TRACE(stored);
+        ZelGameProperty::setInt("main_menu_selected_id", stored);
+        AlbumScene* scene = start();
+        EXPECT_EQ(scene->getAlbum(), 1);
+        ASSERT_EQ(scene->getItemPanels().size(), 2u);
+        EXPECT_EQ(panelNumber(scene->getItemPanels()[1]), "2");
+    }
+}
+
+TEST_F(AlbumSceneTest, TheBannerLeadsToTheCameraAndTheBackKeyHome) {
+    parseCatalogue(2, 1);
+    AlbumScene* scene = start();
     engine::Node* camera = LumoUtil::findFirstChildByTag(scene->getBanner(), "camera", false);
     ASSERT_TRUE(camera);
     EXPECT_TRUE(camera->isVisible());

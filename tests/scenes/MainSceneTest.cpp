@@ -5,6 +5,7 @@
 #include "app/AppShell.h"
 #include "engine/scene/Sprite.h"
 #include "host/ZelGameProperty.h"
+#include "scenes/PopupKidsLock.h"
 #include "tests/scenes/NavigationSceneTest.h"
 
 #include <gmock/gmock.h>
@@ -132,23 +133,46 @@ TEST_F(MainSceneTest, PatcherEventsShowOnceAfterThePatchCompletes) {
     runFrames(1);
 }
 
-TEST_F(MainSceneTest, TheTopStripsPromotionButtonOpensTheStorePageOfAnAppNotInstalled) {
+// With the other app not installed, both promotion buttons show the parental lock before the
+// store page: the strip's button (a second tap reaches only the lock) with its key, the
+// more-apps button with its own; the page opens only when the home scene hears of success.
+TEST_F(MainSceneTest, ThePromotionButtonsShowTheLockBeforeTheStorePage) {
     LayoutFile top(1024, 150);
     top.node(0, 20, 20, 112, 112, "@onClick(kovojump)");
     top.writeTo(m_resources, "main/main_top.ccbi");
     scripted::answerBool("isInstalled", false);
     MainScene* scene = start();
     ASSERT_TRUE(scene->getTopHolder());
+    auto locks = [scene] {
+        engine::RefVector<PopupKidsLock> found;
+        LumoUtil::findAllChildsByClass(scene, found, 1, false);
+        return found;
+    };
     // The strip is pinned to the top edge: its button's middle is 150 - 76 points below it.
     tap(Vec2(20 + 56, 768 - 150 + 76));
-    EXPECT_EQ(callsStartingWith("ZelGameAppLaunch.installApp(").size(), 1u);
-    EXPECT_TRUE(callsStartingWith("ZelGameAppLaunch.runApp(").empty());
+    runFrames(1);
+    tap(Vec2(20 + 56, 768 - 150 + 76));
+    ASSERT_EQ(locks().size(), 1u);
+    EXPECT_EQ(locks().at(0)->getLockKey(), "kovojump_install");
     EXPECT_EQ(scene->getPromotion().getPromotionName(), "kovojumpbtn");
+    locks().at(0)->onClickCloseBtn(nullptr);
+    EXPECT_TRUE(locks().empty());
+    EXPECT_TRUE(callsStartingWith("ZelGameAppLaunch.installApp(").empty());
 
-    scripted::clearCalls();
     scene->resolveMenuSelector(nullptr, nullptr, "onClickMoreappsBtn")(nullptr);
     EXPECT_TRUE(loggedLine("MainScene", "Click More Apps!"));
+    ASSERT_EQ(locks().size(), 1u);
+    PopupKidsLock* lock = locks().at(0);
+    EXPECT_EQ(lock->getLockKey(), "mainmore_install");
+    EXPECT_TRUE(callsStartingWith("ZelGameAppLaunch.installApp(").empty());
+    for (int i = 0; i < PopupKidsLock::kDigits; ++i) {
+        engine::Node* key = engine::Node::create();
+        key->setTag(lock->getExpectedDigits()[i]);
+        lock->onClickNum(key);
+    }
+    runSeconds(0.4f);
     EXPECT_EQ(callsStartingWith("ZelGameAppLaunch.installApp(").size(), 1u);
+    EXPECT_TRUE(callsStartingWith("ZelGameAppLaunch.runApp(").empty());
     EXPECT_FALSE(scene->resolveMenuSelector(nullptr, nullptr, "onSomethingElse"));
 }
 

@@ -1,5 +1,5 @@
-// The other-app promotion (home with the parental lock, album and camera album without) and
-// the album's review request: what reaches the host, which analytics events are sent and what
+// The other-app promotion (every way out behind its gate of the parental lock) and the
+// album's review request: what reaches the host, which analytics events are sent and what
 // the property store keeps.
 #include "app/AppShell.h"
 #include "framework/LumoUtil.h"
@@ -124,13 +124,13 @@ TEST_F(PromotionReviewTest, HomeOpensTheInstalledAppOnlyBehindTheLock) {
          true,
          {},
          {"ZelGameWebLog.sendLog(\"kovojump_kovojumpbtn_K_run_kidslock_cancel\")"}},
-        {"lock on, three wrong attempts",
-         "true",
+        {"lock mistyped, three wrong attempts",
+         "ture",
          false,
          false,
          {},
          {"ZelGameWebLog.sendLog(\"kovojump_kovojumpbtn_K_run_kidslock_fail\")"}},
-        {"lock off", "false", false, false, run, {}},
+        {"lock off", "False", false, false, run, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -144,9 +144,9 @@ TEST_F(PromotionReviewTest, HomeOpensTheInstalledAppOnlyBehindTheLock) {
         m_answers.promotion = &promotion;
         clearCalls();
 
-        PopupKidsLock* lock = promotion.runOrInstallWithLock(m_scene, &m_answers);
-        EXPECT_EQ(lock != nullptr,
-                  c.lockSetting == nullptr || std::string(c.lockSetting) != "false");
+        PopupKidsLock* lock = promotion.runOrInstallKovo(
+            m_scene, &m_answers, OtherAppPromotion::Entry::HomeButton, true);
+        EXPECT_EQ(lock != nullptr, std::string(c.name) != "lock off");
         EXPECT_EQ(promotion.getAppLaunchInfo().packageName, "org.kovo");
         if (lock) {
             EXPECT_EQ(lock->getParent(), m_scene);
@@ -170,77 +170,150 @@ TEST_F(PromotionReviewTest, HomeOpensTheInstalledAppOnlyBehindTheLock) {
     }
 }
 
-TEST_F(PromotionReviewTest, HomeOpensTheStorePageOfAnAppThatIsNotInstalled) {
+// Every button that leaves the app, with the app installed or not, shows the lock first: a
+// wrong answer opens nothing, the right one opens the app or its store page. Only the gate's
+// own switch set to "false" opens the way at once; the other switches leave it locked.
+TEST_F(PromotionReviewTest, EveryWayOutStandsBehindItsOwnGate) {
+    using Entry = OtherAppPromotion::Entry;
+    const std::string run = "ZelGameAppLaunch.runApp(\"org.kovo\", \"kovo://\")";
+    const std::string store = "ZelGameAppLaunch.installApp(\"playstore\", \"12345\", \"\", \"\")";
     struct Case {
         const char* name;
-        bool configured; // otherwise no promotion entries: empty identifiers, default market
-        Calls calls;
+        Entry entry;
+        const char* record;
+        bool installed;
+        const char* setting;
+        const char* lockKey;
+        std::string opened;
+        const char* successEvent;
     };
     const Case cases[] = {
-        {"configured",
-         true,
-         {"ZelGameAppLaunch.isInstalled(\"\", \"kovo://\")",
-          "ZelGameAppLaunch.installApp(\"playstore\", \"12345\", \"\", \"\")"}},
-        {"no promotion entries",
-         false,
-         {"ZelGameAppLaunch.isInstalled(\"\", \"\")",
-          "ZelGameAppLaunch.installApp(\"playstore\", \"\", \"\", \"\")"}},
+        {"home button, installed", Entry::HomeButton, OtherAppPromotion::kHomeRecord, true,
+         "lock_kovojump_run", "kovojump_run", run, "kovojump_kovojumpbtn_K_run_kidslock_succ"},
+        {"home button, store page", Entry::HomeButton, OtherAppPromotion::kHomeRecord, false,
+         "lock_kovojump_install", "kovojump_install", store,
+         "kovojump_kovojumpbtn_K_install_kidslock_succ"},
+        {"more apps, installed", Entry::HomeMoreApps, OtherAppPromotion::kHomeRecord, true,
+         "lock_kovojump_run", "kovojump_run", run, "kovojump_kovojumpbtn_K_run_kidslock_succ"},
+        {"more apps, store page", Entry::HomeMoreApps, OtherAppPromotion::kHomeRecord, false,
+         "lock_mainmore_install", "mainmore_install", store,
+         "kovojump_kovojumpbtn_K_mainmore_install_kidslock_succ"},
+        {"more button, installed", Entry::MoreButton, OtherAppPromotion::kAlbumRecord, true,
+         "lock_kovojump2_install", "kovojump2_run", run,
+         "kovojump_kovojump2btn_K_run_kidslock_succ"},
+        {"more button, store page", Entry::MoreButton, OtherAppPromotion::kAlbumRecord, false,
+         "lock_kovojump2_install", "kovojump2_install", store,
+         "kovojump_kovojump2btn_K_install_kidslock_succ"},
+    };
+    const char* const switches[] = {"lock_kovojump_run", "lock_kovojump_install",
+                                    "lock_kovojump2_install", "lock_mainmore_install",
+                                    "lock_review"};
+    auto launches = [] {
+        Calls made;
+        for (const std::string& call : calls("ZelGameAppLaunch"))
+            if (call.rfind("ZelGameAppLaunch.runApp", 0) == 0 ||
+                call.rfind("ZelGameAppLaunch.installApp", 0) == 0)
+                made.push_back(call);
+        return made;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.configured)
-            configureOtherApp();
-        else
-            configure({});
-        setInstalled(false);
+        // The other switches off, this gate's absent: the lock stands.
+        for (bool typeRight : {false, true}) {
+            SCOPED_TRACE(typeRight ? "right digits" : "three wrong attempts");
+            std::vector<std::pair<std::string, std::string>> others;
+            for (const char* name : switches)
+                if (std::string(name) != c.setting)
+                    others.emplace_back(name, "false");
+            configureOtherApp(others);
+            setInstalled(c.installed);
+            OtherAppPromotion promotion;
+            promotion.initAppLaunchInfo(c.record);
+            m_answers.promotion = &promotion;
+            clearCalls();
+            PopupKidsLock* lock = promotion.runOrInstallKovo(m_scene, &m_answers, c.entry, true);
+            ASSERT_TRUE(lock);
+            EXPECT_EQ(lock->getLockKey(), c.lockKey);
+            EXPECT_EQ(promotion.getOpenLock(), lock);
+            EXPECT_EQ(promotion.runOrInstallKovo(m_scene, &m_answers, c.entry, true), nullptr)
+                << "a second press while the lock is up opens no second lock";
+            runFrames(1);
+            EXPECT_TRUE(launches().empty()) << "nothing opens before the lock";
+            for (int attempt = 0; attempt < (typeRight ? 1 : 3); ++attempt) {
+                typeDigits(lock, typeRight);
+                runFrames(40);
+            }
+            EXPECT_TRUE(m_answers.handled);
+            EXPECT_EQ(openLock(), nullptr);
+            EXPECT_EQ(launches(), typeRight ? Calls{c.opened} : Calls{});
+            if (typeRight) {
+                EXPECT_EQ(calls("ZelGameWebLog"),
+                          Calls{"ZelGameWebLog.sendLog(\"" + std::string(c.successEvent) + "\")"});
+            }
+        }
+        // This gate's own switch off: the way opens at once, with no event.
+        configureOtherApp({{c.setting, "FALSE"}});
+        setInstalled(c.installed);
         OtherAppPromotion promotion;
-        promotion.initAppLaunchInfo(OtherAppPromotion::kHomeRecord);
+        promotion.initAppLaunchInfo(c.record);
         clearCalls();
-        EXPECT_EQ(promotion.runOrInstallWithLock(m_scene, &m_answers), nullptr);
-        EXPECT_EQ(calls("ZelGameAppLaunch"), c.calls);
+        EXPECT_EQ(promotion.runOrInstallKovo(m_scene, &m_answers, c.entry, true), nullptr);
+        EXPECT_EQ(openLock(), nullptr);
+        EXPECT_EQ(launches(), Calls{c.opened});
         EXPECT_TRUE(calls("ZelGameWebLog").empty());
-        EXPECT_EQ(openLock(), nullptr) << "no lock stands before the store page";
     }
     OtherAppPromotion promotion;
-    EXPECT_FALSE(promotion.onKidsLockResult("review", true, false)) << "not the home's key";
+    EXPECT_FALSE(promotion.onKidsLockResult("kovojump_run", true, false))
+        << "a record answers only the lock it opened";
 }
 
-TEST_F(PromotionReviewTest, MoreButtonsLeaveWithoutALockAndOnlyTheAlbumCounts) {
+TEST_F(PromotionReviewTest, NoPromotionEntriesAskTheHostAboutAnEmptyApp) {
+    configure({{"lock_kovojump_install", "false"}});
+    setInstalled(false);
+    OtherAppPromotion promotion;
+    promotion.initAppLaunchInfo(OtherAppPromotion::kHomeRecord);
+    clearCalls();
+    EXPECT_EQ(
+        promotion.runOrInstallKovo(m_scene, &m_answers, OtherAppPromotion::Entry::HomeButton, true),
+        nullptr);
+    EXPECT_EQ(calls("ZelGameAppLaunch"),
+              (Calls{"ZelGameAppLaunch.isInstalled(\"\", \"\")",
+                     "ZelGameAppLaunch.installApp(\"playstore\", \"\", \"\", \"\")"}));
+}
+
+TEST_F(PromotionReviewTest, MoreButtonsCountTheirPressOnlyInTheAlbumAndLockEveryTime) {
     struct Case {
         const char* name;
-        bool installed;
-        bool albumEvent;
-        Calls calls;
+        bool albumEvents;
+        Calls events;
     };
     const Case cases[] = {
-        {"album, installed",
-         true,
+        {"album",
          true,
          {"ZelGameWebLog.sendLog(\"more_btn_click\")",
-          "ZelGameAppLaunch.isInstalled(\"\", \"kovo://\")",
-          "ZelGameAppLaunch.getProperPkgName(\"\", \"kovo://\")",
-          "ZelGameAppLaunch.runApp(\"org.kovo\", \"kovo://\")"}},
-        {"camera album, not installed",
-         false,
-         false,
-         {"ZelGameAppLaunch.isInstalled(\"\", \"kovo://\")",
-          "ZelGameAppLaunch.getProperPkgName(\"\", \"kovo://\")",
-          "ZelGameAppLaunch.installApp(\"playstore\", \"12345\", \"\", \"\")"}},
+          "ZelGameWebLog.sendLog(\"kovojump_kovojump2btn_K_run_kidslock_cancel\")"}},
+        {"camera album", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         configureOtherApp();
-        setInstalled(c.installed);
+        setInstalled(true);
         OtherAppPromotion promotion;
         promotion.initAppLaunchInfo(OtherAppPromotion::kAlbumRecord);
+        m_answers.promotion = &promotion;
         clearCalls();
-        promotion.onClickMoreBtn(c.albumEvent);
-        Calls made;
-        for (const std::string& call : calls())
-            if (call.rfind("ZelGameAppLaunch", 0) == 0 || call.rfind("ZelGameWebLog", 0) == 0)
-                made.push_back(call);
-        EXPECT_EQ(made, c.calls);
-        EXPECT_EQ(openLock(), nullptr);
+        PopupKidsLock* lock = promotion.onClickMoreBtn(m_scene, &m_answers, c.albumEvents);
+        ASSERT_TRUE(lock);
+        EXPECT_EQ(promotion.onClickMoreBtn(m_scene, &m_answers, c.albumEvents), nullptr)
+            << "a double tap counts once and shows one lock";
+        EXPECT_EQ(calls("ZelGameAppLaunch"),
+                  (Calls{"ZelGameAppLaunch.isInstalled(\"\", \"kovo://\")",
+                         "ZelGameAppLaunch.getProperPkgName(\"\", \"kovo://\")"}));
+        runFrames(1);
+        lock->onClickCloseBtn(nullptr);
+        EXPECT_TRUE(m_answers.handled);
+        EXPECT_EQ(calls("ZelGameWebLog"), c.events);
+        EXPECT_TRUE(calls("ZelGameAppLaunch.runApp").empty());
     }
 }
 
@@ -312,7 +385,13 @@ TEST_F(PromotionReviewTest, RatingGoesToTheOwnStorePageBehindTheLockWhenConfigur
          {},
          {"ZelGameWebLog.sendLog(\"review_kidslock_fail\")"},
          false},
-        {"rate without a lock", "no", 0, 0, store, {"ZelGameWebLog.sendLog(\"review_go\")"}, true},
+        {"rate without a lock",
+         "false",
+         0,
+         0,
+         store,
+         {"ZelGameWebLog.sendLog(\"review_go\")"},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
