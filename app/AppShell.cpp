@@ -9,10 +9,12 @@
 #include "engine/platform/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "framework/LumoLocalizedString.h"
+#include "framework/LumoShellServices.h"
 #include "framework/LumoSoundManager.h"
 #include "framework/LumoUtil.h"
 #include "host/ZelGameUtils.h"
 #include "scenes/ToastNotices.h"
+#include "widgets/LumoWidgets.h"
 
 #include <json/reader.h>
 #include <json/writer.h>
@@ -39,12 +41,31 @@ std::string memberText(const Json::Value& value) {
     return Json::writeString(writer, value);
 }
 
+// The shell as the scenes see it.
+class ServicesForScenes final : public LumoShellServices {
+public:
+    explicit ServicesForScenes(AppShell& shell) : m_shell(shell) {}
+
+    void startPatch() override { m_shell.startPatch(); }
+    bool isPatchComplete() const override { return m_shell.isPatchComplete(); }
+    bool showPatcherEvent() override { return m_shell.showPatcherEvent(); }
+    const char* getKey2Str(const std::string& key, const char* fallback) const override {
+        return m_shell.getKey2Str(key, fallback);
+    }
+
+private:
+    AppShell& m_shell;
+};
+
 } // namespace
 
 AppShell::AppShell()
-    : m_firstScene(createFirstScene), m_patchCompleteListener(tellSceneOfPatchComplete) {
+    : m_firstScene(createFirstScene), m_patchCompleteListener(tellSceneOfPatchComplete),
+      m_servicesForScenes(std::make_unique<ServicesForScenes>(*this)) {
     assert(!s_instance && "only one AppShell may exist");
     s_instance = this;
+    LumoShellServices::install(m_servicesForScenes.get());
+    LumoWidgets::installSystemClasses();
 }
 
 AppShell::~AppShell() {
@@ -54,6 +75,8 @@ AppShell::~AppShell() {
     engine::LayoutLoaderRegistry::purgeShared();
     if (s_instance == this)
         s_instance = nullptr;
+    if (LumoShellServices::shared() == m_servicesForScenes.get())
+        LumoShellServices::install(nullptr);
 }
 
 bool AppShell::applicationDidFinishLaunching() {

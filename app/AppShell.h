@@ -11,9 +11,9 @@
 //  - The configuration patcher's handler: on completion the content data parses the new
 //    configuration and a running home scene is told.
 //
-// Scenes reach it through sharedInstance() (null when the application object is something
-// else, as in scene tests): its own operations are virtual and the plain ones inline, so the
-// scenes' library does not link the app's.
+// Scenes reach it through the framework's LumoShellServices, which it installs while it
+// lives (the scenes' libraries do not link the app's); the app's own code and tests through
+// sharedInstance().
 //
 // Render thread only (the patcher delivers its callbacks there).
 #pragma once
@@ -23,11 +23,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace engine {
 class Scene;
 }
+class LumoShellServices;
 
 class AppShell : public engine::Application, public ZelGamePatcherHandler {
 public:
@@ -111,5 +113,6 @@ private:
 
     SceneFactory m_firstScene;
     PatchCompleteListener m_patchCompleteListener;
-    std::string m_updatedFiles; // keeps the "[]" answer's text alive
+    std::unique_ptr<LumoShellServices> m_servicesForScenes; // installed while this shell lives
+    std::string m_updatedFiles;                             // keeps the "[]" answer's text alive
 };

@@ -4,8 +4,8 @@
 #include "engine/layout/TimelineManager.h"
 #include "engine/scene/Director.h"
 #include "framework/LumoCommandAction.h"
+#include "framework/LumoSystemClasses.h"
 #include "framework/LumoUtil.h"
-#include "framework/detail/LayoutWrap.h"
 
 using engine::Director;
 using engine::KeypadDispatcher;
@@ -116,9 +116,12 @@ Node* LumoScene::addLayoutFile(const std::string& file, int mode) {
     if (!root)
         return nullptr;
     placeLayoutRoot(root);
-    Node* wrapper = lumo_detail::wrapLayoutRoot(root, getContentSize());
-    if (!wrapper)
-        return nullptr;
+    Node* wrapper = root;
+    if (auto wrapLayoutRoot = LumoSystemClasses::installed().wrapLayoutRoot) {
+        wrapper = wrapLayoutRoot(root, getContentSize());
+        if (!wrapper)
+            return nullptr;
+    }
     addChild(wrapper);
     return root;
 }

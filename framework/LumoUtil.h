@@ -97,8 +97,9 @@ public:
     // The same with the director's window size as parent size.
     static engine::Node* loadLayout(const std::string& file, engine::LayoutOwner* owner);
     // Registers the system's own layout classes ("LumoClipLayer", "LumoMaskSprite",
-    // "LumoClipNode", "LumoScrollView") with the shared loader registry. loadLayout does it
-    // before the first file it reads (and again after the registry was purged).
+    // "LumoClipNode", "LumoScrollView"; installed by the widgets, LumoSystemClasses.h) with
+    // the shared loader registry unless it has them. loadLayout does it before every file it
+    // reads, so they are back after the registry was purged.
     static void registerSystemLayoutLoaders();
     // When the node's unnamed user object is a timeline manager with a timeline `name`,
     // starts it from its beginning with a tween duration of 0 and answers true; false

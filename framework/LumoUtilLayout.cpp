@@ -3,23 +3,21 @@
 
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/TimelineManager.h"
-#include "widgets/LumoClipLayoutLoaders.h"
-#include "widgets/LumoScrollViewLoader.h"
+#include "framework/LumoSystemClasses.h"
 
 namespace {
 
 engine::LayoutLoaderRegistry& registryWithSystemClasses() {
     engine::LayoutLoaderRegistry& registry = engine::LayoutLoaderRegistry::shared();
-    if (!registry.contains("LumoScrollView"))
-        LumoUtil::registerSystemLayoutLoaders();
+    if (auto registerLoaders = LumoSystemClasses::installed().registerLayoutLoaders)
+        registerLoaders(registry);
     return registry;
 }
 
 } // namespace
 
 void LumoUtil::registerSystemLayoutLoaders() {
-    registerClipLayoutLoaders();
-    registerLumoScrollViewLoader();
+    registryWithSystemClasses();
 }
 
 engine::Node* LumoUtil::loadLayout(const std::string& file, engine::LayoutOwner* owner,

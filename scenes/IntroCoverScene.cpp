@@ -1,13 +1,13 @@
 // IntroCoverScene: video, cover, the patch wait and the permission check.
 #include "scenes/IntroCoverScene.h"
 
-#include "app/AppShell.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/platform/NotificationCenter.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/LayerColor.h"
+#include "framework/LumoShellServices.h"
 #include "framework/LumoUtil.h"
 #include "framework/StringUtil.h"
 #include "scenes/LocalUtil.h"
@@ -146,7 +146,7 @@ void IntroCoverScene::startCover() {
                          m_coverLayoutPath.c_str());
     }
 
-    if (AppShell* app = AppShell::sharedInstance())
+    if (LumoShellServices* app = LumoShellServices::shared())
         app->startPatch();
     else
         engine::logWrite(engine::LogPriority::Debug, kTag, "no application object: no patch");
@@ -154,7 +154,7 @@ void IntroCoverScene::startCover() {
 }
 
 void IntroCoverScene::onCoverShowEnd() {
-    AppShell* app = AppShell::sharedInstance();
+    LumoShellServices* app = LumoShellServices::shared();
     if (app && app->isPatchComplete()) {
         LocalUtil::hideLoading();
         goNextScene();

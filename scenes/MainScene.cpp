@@ -1,7 +1,6 @@
 // MainScene: layout, the five buttons with their bursts, the back key and the patcher's events.
 #include "scenes/MainScene.h"
 
-#include "app/AppShell.h"
 #include "data/DataManager.h"
 #include "engine/actions/ActionComposite.h"
 #include "engine/actions/ActionInstant.h"
@@ -12,6 +11,7 @@
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "framework/LumoShellServices.h"
 #include "framework/LumoSoundManager.h"
 #include "framework/StringUtil.h"
 #include "host/HostClientProxy.h"
@@ -248,7 +248,7 @@ void MainScene::onZelPatcherPatchComplete() {
 }
 
 void MainScene::showPatcherEvent() {
-    if (AppShell* app = AppShell::sharedInstance())
+    if (LumoShellServices* app = LumoShellServices::shared())
         app->showPatcherEvent();
 }
 

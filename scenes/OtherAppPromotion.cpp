@@ -1,8 +1,8 @@
 #include "scenes/OtherAppPromotion.h"
 
-#include "app/AppShell.h"
 #include "data/DataManager.h"
 #include "framework/LumoPopupScene.h"
+#include "framework/LumoShellServices.h"
 #include "framework/StringUtil.h"
 #include "host/ZelGameWebLog.h"
 #include "scenes/PopupKidsLock.h"
@@ -46,7 +46,7 @@ bool OtherAppPromotion::lockIsOn(const std::string& setting) {
 }
 
 std::string OtherAppPromotion::environment(const std::string& key, const char* fallback) {
-    const AppShell* app = AppShell::sharedInstance();
+    const LumoShellServices* app = LumoShellServices::shared();
     const char* value = app ? app->getKey2Str(key, fallback) : fallback;
     return value ? value : "";
 }

@@ -24,6 +24,7 @@
 #include "framework/LumoTransitionCrossFade.h"
 #include "framework/LumoUtil.h"
 #include "widgets/LumoClipLayer.h"
+#include "widgets/LumoWidgets.h"
 
 #include <algorithm>
 #include <chrono>
@@ -244,6 +245,7 @@ int main() {
     director->getOpenGLView()->setDesignResolutionSize(kWidth, kHeight,
                                                        ResolutionPolicy::FixedHeight);
     director->setVirtualTime(true);
+    LumoWidgets::installSystemClasses(); // as the app does at start
     director->runWithScene(Scene::create());
     runFrames(1);
 

@@ -16,6 +16,7 @@
 #include "framework/LumoPopupScene.h"
 #include "framework/LumoScene.h"
 #include "tests/framework/TemporaryResources.h"
+#include "widgets/LumoWidgets.h"
 
 #include <functional>
 #include <string>
@@ -217,6 +218,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         engine::Device::setDpi(kDpi);
+        LumoWidgets::installSystemClasses(); // as the app does at start
     }
     void TearDown() override {
         engine::Device::setDpi(0);

@@ -13,6 +13,7 @@
 #include "engine/testing/SceneTest.h"
 #include "framework/LumoUtil.h"
 #include "tests/resources/BuiltResources.h"
+#include "widgets/LumoWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +110,7 @@ TEST_F(BuiltLayoutsTest, EveryLayoutLoadsAndFindsTheFilesItNames) {
     ASSERT_NE(std::find(layouts.begin(), layouts.end(), kTestScene), layouts.end())
         << "no " << kTestScene << " under " << resourceFolder();
     UseBuiltResources resources;
+    LumoWidgets::installSystemClasses();
     LumoUtil::registerSystemLayoutLoaders();
     const engine::LayoutLoaderRegistry& registry = engine::LayoutLoaderRegistry::shared();
     std::vector<std::string> skipped;

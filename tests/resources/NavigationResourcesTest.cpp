@@ -15,6 +15,7 @@
 #include "framework/LumoLocalizedStringDictMaker.h"
 #include "framework/LumoUtil.h"
 #include "tests/resources/BuiltResources.h"
+#include "widgets/LumoWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,11 @@ class NavigationResourcesTest : public engine::testkit::SceneTest {
 protected:
     int surfaceWidth() const override { return 1024; }
     int surfaceHeight() const override { return 768; }
+
+    void SetUp() override {
+        SceneTest::SetUp();
+        LumoWidgets::installSystemClasses(); // the files name the widgets' classes
+    }
 
     engine::Node* load(const std::string& file) {
         engine::Node* root = LumoUtil::loadLayout(file, &m_owner, engine::Size(1024, 768));

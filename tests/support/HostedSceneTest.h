@@ -15,6 +15,7 @@
 #include "tests/framework/SceneTestSupport.h"
 #include "tests/host/support/HostTestJvm.h"
 #include "tests/support/LogCapture.h"
+#include "widgets/LumoWidgets.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         engine::Device::setDpi(144);
+        LumoWidgets::installSystemClasses(); // as the app does at start
         hosttest::startHostTestJvm();
         hosttest::scripted::reset();
         hosttest::scripted::keepProperties(true);
