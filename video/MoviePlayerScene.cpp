@@ -154,7 +154,7 @@ void MoviePlayerScene::buildPlayList(const std::vector<int>& ids) {
                 ZelGameContentProxy::getFilePathFromUrl(item->webData->url.c_str());
             engine::logPrint(engine::LogPriority::Debug, kTag, "Path[%d] : %s", static_cast<int>(i),
                              path.c_str());
-            m_playList.push_back({path, ids[i]});
+            m_playList.push_back({path, ids[i], true});
         } else {
             engine::logPrint(engine::LogPriority::Debug, kTag, "Path2 : %s", intro.c_str());
             m_playList.push_back({intro, ids[i]});
@@ -173,14 +173,16 @@ void MoviePlayerScene::loadMovie() {
     m_stillLayer->setVisible(false);
     m_cLogInfo = LogInfo{};
     m_videoLoaded = true;
-    if (m_albumMode) {
+    if (item.package)
         MoviePlayerProxy::loadMovieNPK(item.path.c_str(), "song.mp4", "s.jpg");
+    else
+        MoviePlayerProxy::loadMovie(item.path.c_str());
+    if (m_albumMode) {
         m_cLogInfo.movie_title =
             "play_movie_" + std::to_string(item.albumId) + "_" + LumoUtil::getCurrentLanguageCode();
         engine::logPrint(engine::LogPriority::Debug, kTag, "m_cLogInfo.movie_title : %s",
                          m_cLogInfo.movie_title.c_str());
     } else {
-        MoviePlayerProxy::loadMovie(item.path.c_str());
         m_cLogInfo.movie_title = "play_movie_title";
     }
     m_cLogInfo.playStartTime = ZelGameUtils::timeFrom1970();

@@ -2,14 +2,16 @@
 // (MoviePlayerProxy) one after another, under sliding control bars that hide themselves.
 //
 //  - Play list: in album mode, one item per id (the package of a catalogue item, or the
-//    packaged intro video for an id that is not one); otherwise the intro video alone.
+//    packaged intro video, loaded as the plain file it is, for an id that is not one);
+//    otherwise the intro video alone.
 //  - Controls: the top bar (play/pause and the child lock), the bottom bar (the seek bar,
 //    stretched to the screen width) and the home button. The bars travel 101 x scale points in
 //    0.35 s, a partial travel in its share of that, so that reversing half-way does not jump;
 //    they hide 3 s after being shown or used.
 //  - Child lock: holding the lock button more than 3 s, while 3, 2, 1 count down in the middle
-//    of the screen, locks (or unlocks) every button, the back key's departure and the seek
-//    thumb. Taps on the screen still show and hide the controls. A press that the system
+//    of the screen, locks (or unlocks) every button, the back key and the seek thumb: while
+//    locked the back key neither leaves nor ends the viewing, which the video's real end then
+//    reports. Taps on the screen still show and hide the controls. A press that the system
 //    cancels ends the countdown (no lock changes without a finger on the button).
 //  - A tap on the screen toggles the controls once (on its click); other touches of the
 //    screen only end a lock countdown, so a finger dragged across it does not flicker them.
@@ -41,8 +43,9 @@
 class MoviePlayerScene : public LumoScene, public MoviePlayerProxyHandler {
 public:
     struct PlayListItem {
-        std::string path; // the file to load (a package in album mode)
+        std::string path; // the file to load
         int albumId = 0;
+        bool package = false; // a content package (else a plain video file, as the intro)
     };
 
     // The viewing record of the current video.

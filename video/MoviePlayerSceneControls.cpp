@@ -194,6 +194,9 @@ void MoviePlayerScene::leaveToAlbum(bool withTransition) {
 }
 
 void MoviePlayerScene::onBackClicked() {
+    // Locked, the video plays on: its viewing is reported when it really ends.
+    if (m_locked)
+        return;
     sendLog("backbtn");
     onClickHomeBtn(nullptr);
 }

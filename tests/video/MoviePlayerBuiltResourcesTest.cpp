@@ -59,8 +59,7 @@ TEST_F(MoviePlayerBuiltResourcesTest, ControlLayoutsHoldTheNodesSelectorsAndPict
     item(scene->getTopControls(), "btnPrev")->activate();
     EXPECT_EQ(callsStartingWith("MoviePlayerProxy."),
               (Calls{"MoviePlayerProxy.pause()", "MoviePlayerProxy.play()",
-                     "MoviePlayerProxy.loadMovieNPK(\"intro_cover/intro_ipad.mp4\", "
-                     "\"song.mp4\", \"s.jpg\")",
+                     "MoviePlayerProxy.loadMovie(\"intro_cover/intro_ipad.mp4\")",
                      "MoviePlayerProxy.play()",
                      "MoviePlayerProxy.loadMovieNPK(\"/pkg/101.zip\", \"song.mp4\", \"s.jpg\")",
                      "MoviePlayerProxy.play()"}));

@@ -132,10 +132,10 @@ TEST_F(MoviePlayerLockTest, LockedButtonsBackKeyAndThumbDoNothingWhileTapsToggle
     EXPECT_FLOAT_EQ(thumb->getPositionX(), thumbX);
     EXPECT_THAT(callsStartingWith("MoviePlayerProxy.seek"), IsEmpty());
 
-    // The back key sends the viewing event and stays.
+    // The back key sends nothing and stays: the video plays on.
     backKey();
     runSeconds(1.0f);
-    EXPECT_THAT(viewingEvents(), ElementsAre("play_movie_102_en backbtn"));
+    EXPECT_THAT(viewingEvents(), IsEmpty());
     EXPECT_FALSE(onAlbum());
     EXPECT_EQ(playCount(), countBefore);
     EXPECT_EQ(g_albumScenesMade, 0);
@@ -147,6 +147,10 @@ TEST_F(MoviePlayerLockTest, LockedButtonsBackKeyAndThumbDoNothingWhileTapsToggle
     tapScreen();
     EXPECT_EQ(scene->areControlsShown(), shown);
     EXPECT_TRUE(scene->isLocked());
+
+    // The viewing ends when the video does, reported once as such.
+    completes();
+    EXPECT_THAT(viewingEvents(), ElementsAre("play_movie_102_en normal"));
 }
 
 TEST_F(MoviePlayerLockTest, EndOfTheLastVideoReturnsToTheAlbumEvenWhenLocked) {

@@ -25,7 +25,9 @@ TEST_F(MoviePlayerSceneTest, PlayListFromTheCatalogueWithTheIntroForOtherIds) {
     ASSERT_TRUE(scene);
     ASSERT_EQ(scene->getPlayList().size(), 3u);
     EXPECT_EQ(scene->getPlayList()[0].path, "/pkg/102.zip");
+    EXPECT_TRUE(scene->getPlayList()[0].package);
     EXPECT_EQ(scene->getPlayList()[1].path, "intro_cover/intro_ipad.mp4");
+    EXPECT_FALSE(scene->getPlayList()[1].package);
     EXPECT_EQ(scene->getPlayList()[1].albumId, 999);
     EXPECT_EQ(scene->getPlayList()[2].albumId, 103);
 
@@ -34,6 +36,21 @@ TEST_F(MoviePlayerSceneTest, PlayListFromTheCatalogueWithTheIntroForOtherIds) {
     ASSERT_EQ(plain->getPlayList().size(), 1u);
     EXPECT_EQ(plain->getPlayList()[0].path, "intro_cover/intro_ipad.mp4");
     EXPECT_EQ(plain->getPlayList()[0].albumId, 0);
+}
+
+// An id the catalogue does not hold plays the packaged intro as the plain video it is, between
+// the packages of the ids around it.
+TEST_F(MoviePlayerSceneTest, AnIdOutsideTheCatalogueLoadsTheIntroVideoAsAFile) {
+    parseCatalogue();
+    start({102, 999, 103}, 0);
+    scripted::clearCalls();
+    completes();
+    completes();
+    EXPECT_EQ(callsStartingWith("MoviePlayerProxy.load"),
+              (Calls{"MoviePlayerProxy.loadMovie(\"intro_cover/intro_ipad.mp4\")",
+                     "MoviePlayerProxy.loadMovieNPK(\"/pkg/103.zip\", \"song.mp4\", \"s.jpg\")"}));
+    EXPECT_THAT(viewingEvents(),
+                ElementsAre("play_movie_102_en normal", "play_movie_999_en normal"));
 }
 
 TEST_F(MoviePlayerSceneTest, AlbumPlayerFactoryMakesAnAlbumModePlayer) {
