@@ -1,0 +1,79 @@
+#include "framework/LumoImageWriter.h"
+
+#include "engine/base/Log.h"
+
+#include <atomic>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace {
+
+constexpr const char* kTag = "LumoImageWriter";
+
+// Removes the empty file a name reservation left when the picture could not take its place;
+// a file with content (an older picture) is never touched.
+void removeEmptyPlaceholder(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
+        ::unlink(path.c_str());
+}
+
+} // namespace
+
+struct LumoImageWriter::Task {
+    engine::Image image;
+    std::string path;
+    int jpegQuality = 90;
+    bool written = false;
+    std::atomic<bool> finished{false};
+
+    void run() {
+        written = image.saveToFile(path, jpegQuality);
+        if (!written)
+            removeEmptyPlaceholder(path);
+        image = engine::Image(); // the pixels go with the worker, not with the next poll
+        finished.store(true, std::memory_order_release);
+    }
+};
+
+LumoImageWriter::~LumoImageWriter() {
+    if (!m_worker.joinable())
+        return;
+    if (m_task && !m_task->finished.load(std::memory_order_acquire))
+        m_worker.detach(); // it keeps its share of the task and finishes on its own
+    else
+        m_worker.join();
+}
+
+bool LumoImageWriter::start(engine::Image image, const std::string& path, int jpegQuality) {
+    if (isBusy()) {
+        engine::logPrint(engine::LogPriority::Error, kTag,
+                         "\"%s\" not written: a write is still in flight", path.c_str());
+        return false;
+    }
+    if (m_worker.joinable())
+        m_worker.join(); // a finished worker whose outcome was collected
+    auto task = std::make_shared<Task>();
+    task->image = std::move(image);
+    task->path = path;
+    task->jpegQuality = jpegQuality;
+    try {
+        m_worker = std::thread([task] { task->run(); });
+    } catch (const std::system_error& error) {
+        engine::logPrint(engine::LogPriority::Error, kTag, "cannot start a worker for \"%s\": %s",
+                         path.c_str(), error.what());
+        return false;
+    }
+    m_task = std::move(task);
+    return true;
+}
+
+std::optional<LumoImageWriter::Outcome> LumoImageWriter::poll() {
+    if (!m_task || !m_task->finished.load(std::memory_order_acquire))
+        return std::nullopt;
+    m_worker.join(); // it has only its return left
+    Outcome outcome{m_task->path, m_task->written};
+    m_task.reset();
+    return outcome;
+}
