@@ -1,5 +1,6 @@
 #include "desktop/runtime/DesktopTestApp.h"
 
+#include "desktop/runtime/CameraTestPanel.h"
 #include "desktop/runtime/SceneQueries.h"
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
@@ -34,23 +35,22 @@ std::string resolved(const std::string& name) {
     return found.fullPath;
 }
 
-// A coloured button with a caption, a menu item of `selector`.
-engine::MenuItem* button(const std::string& caption, const std::string& selector,
-                         const engine::Color4B& color, engine::MenuHandler handler) {
+} // namespace
+
+engine::MenuItem* testSceneButton(const std::string& caption, const std::string& selector,
+                                  const engine::Color4B& color, const engine::Size& size,
+                                  float fontSize, engine::MenuHandler handler) {
     engine::MenuItem* item = engine::MenuItem::create(std::move(handler));
-    const engine::Size size(300, 110);
     item->setContentSize(size);
     item->setAnchorPoint({0.5f, 0.5f});
     item->addChild(engine::LayerColor::create(color, size.width, size.height));
-    engine::Label* label = engine::Label::create(caption, "DejaVuSans-Bold", 40);
+    engine::Label* label = engine::Label::create(caption, "DejaVuSans-Bold", fontSize);
     label->setPosition(size.width / 2, size.height / 2);
     label->setAnchorPoint({0.5f, 0.5f});
     item->addChild(label);
     recordSelectorName(item, selector);
     return item;
 }
-
-} // namespace
 
 // --- the application -----------------------------------------------------------------------
 
@@ -148,15 +148,19 @@ bool DesktopTestScene::init() {
     m_status->setColor({20, 50, 120});
     m_status->addTagStr("status");
     addChild(m_status, 10);
+    addChild(CameraTestPanel::create([this](const std::string& text, const std::string& tag) {
+        report(text, tag.empty() ? nullptr : tag.c_str());
+    }));
     return true;
 }
 
 void DesktopTestScene::buildInCode() {
     const engine::Size win = engine::Director::getInstance()->getWinSize();
-    engine::MenuItem* dialog = button("Dialog", "onClickDialog", {240, 120, 40, 255},
-                                      [this](engine::Ref*) { onClickDialog(); });
-    engine::MenuItem* video = button("Video", "onClickVideo", {60, 170, 80, 255},
-                                     [this](engine::Ref*) { onClickVideo(); });
+    const engine::Size size(300, 110);
+    engine::MenuItem* dialog = testSceneButton("Dialog", "onClickDialog", {240, 120, 40, 255}, size,
+                                               40, [this](engine::Ref*) { onClickDialog(); });
+    engine::MenuItem* video = testSceneButton("Video", "onClickVideo", {60, 170, 80, 255}, size, 40,
+                                              [this](engine::Ref*) { onClickVideo(); });
     // The menu's origin is the window's centre.
     dialog->setPosition(-win.width / 2 + 220, -win.height / 2 + 100);
     video->setPosition(win.width / 2 - 220, -win.height / 2 + 100);

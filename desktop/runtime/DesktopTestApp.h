@@ -32,9 +32,15 @@
 
 namespace engine {
 class Label;
-}
+class MenuItem;
+} // namespace engine
 
 namespace desktop {
+
+// A coloured button with a caption, a menu item of `selector` (found by that name by scripts).
+engine::MenuItem* testSceneButton(const std::string& caption, const std::string& selector,
+                                  const engine::Color4B& color, const engine::Size& size,
+                                  float fontSize, engine::MenuHandler handler);
 
 class DesktopTestApp : public engine::Application {
 public:

@@ -111,6 +111,12 @@ JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativ
     DesktopRuntime::instance().nativeInit(width, height, text(env, environment));
 }
 
+// Before the first nativeInit: where the engine writes (FileUtils::getWritablePath).
+JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativeSetWritablePath(
+    JNIEnv* env, jclass, jstring directory) {
+    engine::FileUtils::getInstance().setWritablePath(text(env, directory));
+}
+
 // Before the first nativeInit: the desktop test app instead of the app's own.
 JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativeUseTestScene(
     JNIEnv*, jclass, jboolean testScene) {

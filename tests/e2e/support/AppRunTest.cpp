@@ -68,8 +68,9 @@ std::string AppRunTest::appCommand(const std::string& script, const std::string&
     return std::string(PLAYROOM_APP_LAUNCHER) + " " + m_mode +
            (m_testScene ? " --test-scene" : "") + " --size 1366x768" + " --resources " +
            quoted(path("resources") + ":" + PLAYROOM_BUILT_RESOURCES) + " --data-dir " +
-           quoted(path("data")) + " --script " + quoted(path(script)) + " --shots " +
-           quoted(path("shots")) + (options.empty() ? "" : " " + options);
+           quoted(path("data")) + " --pictures-dir " + quoted(path("pictures")) + " --script " +
+           quoted(path(script)) + " --shots " + quoted(path("shots")) +
+           (options.empty() ? "" : " " + options);
 }
 
 AppRun AppRunTest::run(const std::string& script, const std::string& options,

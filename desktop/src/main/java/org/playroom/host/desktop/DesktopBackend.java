@@ -44,7 +44,10 @@ import org.playroom.host.common.PermissionBackend;
  *   List&lt;String&gt; openedUrls()   pages handed to the URL opener (or only recorded)
  *   List&lt;String&gt; mediaCalls()   calls of the placeholder player and camera
  *   List&lt;String&gt; hostMessages()   "name:data" of every message from the app
- *   void setMoviePlayer(MoviePlayerBackend)   void setCamera(CameraBackend)
+ *   PhotoAlbum photoAlbum()     registerToPhotoAlbum's copies, on the album's own thread
+ *   PermissionAnswers permissions()   the permission answers (changeable while the app runs)
+ *                               and the record of every request
+ *   void setMoviePlayer(MoviePlayerBackend)   void setCamera(CameraDevice)
  *   DesktopBackendCallbacks callbacks()   where reports go (from queued tasks only)
  *   Network network()   void setNetwork(Network)   the device's network (from --network);
  *                       with none, downloads end in a network failure and patch runs are offline
@@ -98,8 +101,10 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
     private final AppLaunchBackend m_appLaunchFacade;
     private final HostMessageBackend m_hostMessageFacade;
     private final PermissionBackend m_permissionFacade;
+    private final PhotoAlbum m_album;
+    private final CameraBackend m_cameraFacade;
     private volatile MoviePlayerBackend m_moviePlayer;
-    private volatile CameraBackend m_camera;
+    private volatile CameraDevice m_camera;
     private volatile DesktopSettings.Network m_network;
     private volatile boolean m_terminationRequested;
     private volatile Runnable m_terminationListener;
@@ -157,6 +162,12 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
         });
         m_media = new DesktopBackendMedia(this);
         m_permissions = new DesktopBackendPermissions(this);
+        m_album = new PhotoAlbum(
+            settings.picturesDir(), queue,
+            () -> m_permissions.answers().isDenied(DesktopSettings.STORAGE_PERMISSION),
+            (path, result) -> m_callbacks.photoAlbumComplete(path, result));
+        m_album.setAnswer(settings.albumAnswer());
+        m_cameraFacade = cameraFacade();
 
         m_propertyFacade = new DesktopBackendAdapters.Property(m_properties);
         m_utilsFacade = new DesktopBackendUtils(this);
@@ -231,7 +242,7 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
 
     @Override
     public CameraBackend camera() {
-        return m_camera;
+        return m_cameraFacade;
     }
 
     @Override
@@ -302,10 +313,14 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
         m_moviePlayer = player != null ? player : m_media.moviePlayer();
     }
 
-    /** Replaces the placeholder camera (the desktop's synthetic camera). */
-    public void setCamera(CameraBackend camera) {
+    /** Replaces the placeholder camera (the desktop app's own camera). */
+    public void setCamera(CameraDevice camera) {
         m_camera = camera != null ? camera : m_media.camera();
     }
+
+    public PhotoAlbum photoAlbum() { return m_album; }
+
+    public PermissionAnswers permissions() { return m_permissions.answers(); }
 
     public DesktopSettings.Network network() { return m_network; }
 
@@ -335,7 +350,7 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
     @Override
     public void close() {
         m_properties.flush();
-        m_media.close();
+        m_album.close();
         m_patcher.close();
         m_downloads.close();
         if (m_server != null) {
@@ -395,6 +410,41 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
             ServiceLog.warn(TAG, "cannot serve the content folder " + folder + ": " + failure);
             return null;
         }
+    }
+
+    // CameraProxy's calls: the camera's to the camera of the moment, the album's to PhotoAlbum.
+    private CameraBackend cameraFacade() {
+        return new CameraBackend() {
+            @Override
+            public void initCamera(float x, float y, float width, float height, boolean facing) {
+                m_camera.initCamera(x, y, width, height, facing);
+            }
+
+            @Override
+            public void startCamera() {
+                m_camera.startCamera();
+            }
+
+            @Override
+            public void endCamera() {
+                m_camera.endCamera();
+            }
+
+            @Override
+            public void switchFace() {
+                m_camera.switchFace();
+            }
+
+            @Override
+            public void capture(String path) {
+                m_camera.capture(path);
+            }
+
+            @Override
+            public void registerToPhotoAlbum(String path, String albumName) {
+                m_album.register(path, albumName);
+            }
+        };
     }
 
     private Patcher.Handler patcherHandler() {

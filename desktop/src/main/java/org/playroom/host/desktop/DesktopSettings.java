@@ -36,6 +36,8 @@ import java.util.Set;
  *                           may be given several times
  *   --pictures-dir DIR      the photo album's base folder (default $XDG_PICTURES_DIR,
  *                           else ~/Pictures); an album is a folder below it
+ *   --album-result copy|denied|fail|never|N   what the photo album answers (default copy:
+ *                           the picture is copied and the outcome answered; see PhotoAlbum)
  *   --app-version TEXT      answered by getAppVersion (default 1.0.0)
  *   --country CODE          answered by getCountryCode (default: the locale's, else US)
  *   --no-open-urls          web and store pages are recorded, never opened
@@ -48,7 +50,7 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
                               String contentAddressBase, Network network, Set<String> installedApps,
                               Set<String> deniedPermissions, Map<String, String> environment,
                               Path picturesDir, String appVersion, String countryCode,
-                              boolean openUrls, long contentRate) {
+                              boolean openUrls, long contentRate, PhotoAlbum.Answer albumAnswer) {
     /** The network state answered by getNetworkState, with its host value. */
     public enum Network {
         NONE(1),
@@ -119,6 +121,7 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
         String country = Locale.getDefault().getCountry();
         boolean openUrls = true;
         long contentRate = 0;
+        PhotoAlbum.Answer albumAnswer = PhotoAlbum.Answer.COPY;
 
         List<String> list = new ArrayList<>(args);
         for (int i = 0; i < list.size(); ++i) {
@@ -192,6 +195,9 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
             case "--pictures-dir":
                 picturesDir = path(name, value);
                 break;
+            case "--album-result":
+                albumAnswer = PhotoAlbum.Answer.parse(value);
+                break;
             case "--app-version":
                 appVersion = value;
                 break;
@@ -214,12 +220,14 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
         return new DesktopSettings(dataDir.toAbsolutePath(), contentDir.toAbsolutePath(),
                                    contentUrl, contentPort, contentAddressBase, network, installed,
                                    denied, environment, picturesDir.toAbsolutePath(), appVersion,
-                                   country, openUrls, contentRate);
+                                   country, openUrls, contentRate, albumAnswer);
     }
 
     /** The permissions the app asks for (camera capture, saving pictures). */
+    public static final String CAMERA_PERMISSION = "android.permission.CAMERA";
+    public static final String STORAGE_PERMISSION = "android.permission.WRITE_EXTERNAL_STORAGE";
     public static final List<String> APP_PERMISSIONS =
-        List.of("android.permission.CAMERA", "android.permission.WRITE_EXTERNAL_STORAGE");
+        List.of(CAMERA_PERMISSION, STORAGE_PERMISSION);
 
     /** Whether an Android-style permission name is refused by --deny. */
     public boolean isDenied(String permission) {
@@ -259,6 +267,7 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
         case "--deny":
         case "--env":
         case "--pictures-dir":
+        case "--album-result":
         case "--app-version":
         case "--country":
             return true;

@@ -37,7 +37,7 @@ public class DesktopSettingsTest {
             "--network=mobile", "--content-base", "https://cdn.example.org/kids",
             "--installed-apps", "com.a.b, org.c", "--deny", "Camera", "--env", "cmsid=12",
             "--env=marketid=google=play", "--pictures-dir", "/tmp/p", "--app-version", "2.3",
-            "--country", "kr", "--no-open-urls", "--content-rate=65536");
+            "--country", "kr", "--no-open-urls", "--content-rate=65536", "--album-result=fail");
         assertEquals(Paths.get("/tmp/d"), settings.dataDir());
         assertEquals(Paths.get("/tmp/c"), settings.contentDir());
         assertEquals("http://h:8/x/", settings.contentUrl());
@@ -50,6 +50,7 @@ public class DesktopSettingsTest {
         assertEquals("KR", settings.countryCode());
         assertFalse(settings.openUrls());
         assertEquals(65536, settings.contentRate());
+        assertEquals(PhotoAlbum.Answer.Kind.FAIL, settings.albumAnswer().kind());
         assertTrue(settings.isDenied("android.permission.CAMERA"));
         assertFalse(settings.isDenied("android.permission.WRITE_EXTERNAL_STORAGE"));
         assertEquals(Paths.get("/tmp/d/content"),
@@ -89,6 +90,7 @@ public class DesktopSettingsTest {
             {"--content-base", "file:///c"},
             {"--env", "novalue"},
             {"--env", "=v"},
+            {"--album-result", "sometimes"},
             {"--data-dir"},
             {"--data-dir", ""},
             {"--bogus"},

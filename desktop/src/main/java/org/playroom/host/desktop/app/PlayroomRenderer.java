@@ -40,6 +40,9 @@ public final class PlayroomRenderer {
     /** Before the first nativeInit: the desktop test app instead of the app's own. */
     public static native void nativeUseTestScene(boolean testScene);
 
+    /** Before the first nativeInit: the engine's writable folder (the settings' data folder). */
+    public static native void nativeSetWritablePath(String directory);
+
     /** First call: makes the application and starts it; later calls restore drawing state. */
     public static native void nativeInit(int width, int height, String environment);
 

@@ -62,6 +62,8 @@ final class RenderLoop implements AutoCloseable {
         syncClock();
         int[] size = PlayroomRenderer.nativeSurfaceSize();
         PlayroomRenderer.nativeUseTestScene(m_options.testScene());
+        // What the app writes (photos, drawings) stays in the data folder of the run.
+        PlayroomRenderer.nativeSetWritablePath(m_settings.dataDir().toString());
         PlayroomRenderer.nativeInit(size[0], size[1], environmentDocument());
         return true;
     }

@@ -27,6 +27,8 @@ import java.util.Map;
  *   expect-exit             wait-gone NAME MS        expect-no-node NAME
  *   expect-opened-url URL [TIMES]     expect-launched-app NAME [TIMES]
  *   expect-no-launch
+ *   set-permission NAME grant|deny    expect-permission-request N CODE FLAG
+ *   set-album-result VALUE
  * </pre>
  * TEXT (and VALUE) is the rest of the line. {@link #parse} refuses an unknown command or a
  * wrong argument count with the line's number, before anything runs.
@@ -61,7 +63,10 @@ final class Script {
         Map.entry("wait-gone", new int[] {2, 2}), Map.entry("expect-no-node", new int[] {1, 1}),
         Map.entry("expect-opened-url", new int[] {1, 2}),
         Map.entry("expect-launched-app", new int[] {1, 2}),
-        Map.entry("expect-no-launch", new int[] {0, 0}));
+        Map.entry("expect-no-launch", new int[] {0, 0}),
+        Map.entry("set-permission", new int[] {2, 2}),
+        Map.entry("expect-permission-request", new int[] {3, 3}),
+        Map.entry("set-album-result", new int[] {1, 1}));
 
     // Which arguments are numbers (by command): the indexes that must parse.
     private static final Map<String, int[]> NUMBERS = Map.ofEntries(
@@ -70,7 +75,8 @@ final class Script {
         Map.entry("wait", new int[] {0}), Map.entry("wait-scene", new int[] {1}),
         Map.entry("answer-dialog", new int[] {0}), Map.entry("wait-node", new int[] {1}),
         Map.entry("wait-gone", new int[] {1}), Map.entry("expect-opened-url", new int[] {1}),
-        Map.entry("expect-launched-app", new int[] {1}));
+        Map.entry("expect-launched-app", new int[] {1}),
+        Map.entry("expect-permission-request", new int[] {0, 1}));
 
     private Script() {}
 

@@ -7,6 +7,8 @@ import java.util.List;
 import java.util.Map;
 import java.util.Optional;
 import org.playroom.host.desktop.DialogQueue;
+import org.playroom.host.desktop.PermissionAnswers;
+import org.playroom.host.desktop.PhotoAlbum;
 
 /**
  * Runs a headless script against the running app, on the render thread, by driving the
@@ -33,6 +35,7 @@ final class ScriptRunner {
     private final Path m_shots;
     private final PrintStream m_out;
     private final int m_eventsAtStart;
+    private final int m_permissionsAtStart;
     private int m_shotCount;
     private String m_failure;
     private String m_note; // said after "ok" (where a node was pressed)
@@ -42,6 +45,7 @@ final class ScriptRunner {
         m_shots = shots;
         m_out = out;
         m_eventsAtStart = loop.backend().events().read().size();
+        m_permissionsAtStart = loop.backend().permissions().requests().size();
     }
 
     /** Runs every step; false at the first that fails. */
@@ -193,6 +197,13 @@ final class ScriptRunner {
             return expected.equals(value)
                 || fail(a.get(0) + " is \"" + value + "\", not \"" + expected + "\"");
         }
+        case "set-permission":
+            return setPermission(a.get(0), a.get(1));
+        case "expect-permission-request":
+            return expectPermissionRequest(step.integer(0), step.integer(1), a.get(2));
+        case "set-album-result":
+            m_loop.backend().photoAlbum().setAnswer(PhotoAlbum.Answer.parse(a.get(0)));
+            return true;
         default:
             return fail("unknown command");
         }
@@ -307,6 +318,27 @@ final class ScriptRunner {
         return passed
             || fail("the " + what + " " + a.get(0) + " came " + count
                     + " time(s) since the start; all: " + seen);
+    }
+
+    private boolean setPermission(String name, String answer) {
+        if (!answer.equals("grant") && !answer.equals("deny")) {
+            return fail("set-permission takes grant or deny, not " + answer);
+        }
+        m_loop.backend().permissions().set(name, answer.equals("grant"));
+        return true;
+    }
+
+    // The n-th permission request since the start (from 1) had that code and flag.
+    private boolean expectPermissionRequest(int n, int code, String flag) {
+        List<PermissionAnswers.Request> all = m_loop.backend().permissions().requests();
+        List<PermissionAnswers.Request> requests = all.subList(m_permissionsAtStart, all.size());
+        if (n < 1 || n > requests.size()) {
+            return fail("there were " + requests.size() + " permission request(s) since the start");
+        }
+        PermissionAnswers.Request request = requests.get(n - 1);
+        m_note = request.line();
+        return (request.code() == code && String.valueOf(request.flag()).equals(flag))
+            || fail("request " + n + " was " + request.line());
     }
 
     private boolean expectEvent(String name) {
