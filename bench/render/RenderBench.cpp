@@ -9,6 +9,9 @@
 //                                        of renderer calls standing in for its nodes
 //   render.texture_load_vs_decode        throughput of read + decode + premultiply + upload ÷
 //                                        throughput of the bare decode, PNG and JPEG together
+//   render.sprites_vs_sdl2_small,        10,000 Sprite nodes drawn by the director ÷ the same
+//   render.sprites_vs_sdl2               sprites drawn by SDL2's GLES2 renderer (SpritesVsSdl2.h)
+#include "bench/render/SpritesVsSdl2.h"
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/renderer/FrameBuffer.h"
@@ -167,27 +170,44 @@ double batchedSpeedup10kSmall() {
     for (int i = 0; i < 10000; ++i)
         quads.push_back(quadAt(random.next(kWidth - 8), random.next(kHeight - 8), 8,
                                {static_cast<uint8_t>(i), 128, 200, 255}));
-    // The shortest time spent building the batch (the renderer's own work before GL draws).
-    double building = 1e9;
+    // Where the batched frame goes, each the shortest seen: clearing, building the batch (the
+    // renderer's own work), flushing it (vertex upload and the draw call, where the driver
+    // shades and bins the vertices) and finishing (rasterising).
+    struct Phases {
+        double clear = 1e9, build = 1e9, flush = 1e9, finish = 1e9;
+    } phases;
+    auto since = [](Clock::time_point start) {
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
     auto frame = [&](bool flushEach) {
+        auto start = Clock::now();
         beginFrame();
-        const auto start = Clock::now();
+        const double clear = since(start);
+        start = Clock::now();
         for (const Quad& quad : quads) {
             renderer.drawQuads(texture, nullptr, BlendFunc::alphaPremultiplied(), &quad, 1);
             if (flushEach)
                 renderer.flush();
         }
-        if (!flushEach)
-            building =
-                std::min(building, std::chrono::duration<double>(Clock::now() - start).count());
+        const double build = since(start);
+        start = Clock::now();
         renderer.flush();
+        const double flush = since(start);
+        start = Clock::now();
         glFinish();
+        if (!flushEach) {
+            phases.clear = std::min(phases.clear, clear);
+            phases.build = std::min(phases.build, build);
+            phases.flush = std::min(phases.flush, flush);
+            phases.finish = std::min(phases.finish, since(start));
+        }
     };
     const double unbatched = bestSeconds(11, [&] { frame(true); });
     const double batched = bestSeconds(11, [&] { frame(false); });
-    std::printf("10k small quads: %.2f ms one draw call each, %.2f ms batched (%.2f ms of it "
-                "building the batch, the rest clearing, drawing and finishing in GL)\n",
-                unbatched * 1000, batched * 1000, building * 1000);
+    std::printf("10k small quads: %.2f ms one draw call each, %.2f ms batched (fastest phases: "
+                "clear %.2f ms, building the batch %.2f ms, flush %.2f ms, finish %.2f ms)\n",
+                unbatched * 1000, batched * 1000, phases.clear * 1000, phases.build * 1000,
+                phases.flush * 1000, phases.finish * 1000);
     return unbatched / batched;
 }
 
@@ -371,5 +391,5 @@ int main() {
     figure("render.batched_speedup_10k_small", batchedSpeedup10kSmall());
     figure("render.scene_vs_fill", sceneVsFill());
     figure("render.texture_load_vs_decode", textureLoadVsDecode());
-    return 0;
+    return spritesVsSdl2(*surface, kWidth, kHeight) ? 0 : 1;
 }
