@@ -32,8 +32,9 @@ import java.util.function.Supplier;
  * {@code {"time":"2027-01-01T09:00:00.123Z","event":"download_complete","args":{"item_name":"3"}}}
  * The pairs keep the order they were added in; a key given twice keeps its last value. A pair
  * with a null key or value is dropped, and a null event sends nothing (its pairs are dropped
- * too). A line is written with one append, so a crash never leaves half of it before the next
- * line; {@link #read} skips a line that is not JSON.
+ * too). A line is written with one append; when the file does not end with a line break (a
+ * crash tore its last line), the append starts with one, so the torn line stays a line of its
+ * own and the next event its own line. {@link #read} skips a line that is not JSON.
  */
 public final class EventLog {
     private static final String TAG = "EventLog";
@@ -82,13 +83,16 @@ public final class EventLog {
             });
         }
         line.put("args", pairs);
-        byte[] bytes = (Json.write(line) + "\n").getBytes(StandardCharsets.UTF_8);
+        String text = Json.write(line) + "\n";
         try {
             Files.createDirectories(m_file.getParent());
+            if (endsTorn(m_file)) {
+                text = "\n" + text;
+            }
             try (FileChannel channel =
                      FileChannel.open(m_file, StandardOpenOption.CREATE, StandardOpenOption.WRITE,
                                       StandardOpenOption.APPEND)) {
-                ByteBuffer buffer = ByteBuffer.wrap(bytes);
+                ByteBuffer buffer = ByteBuffer.wrap(text.getBytes(StandardCharsets.UTF_8));
                 while (buffer.hasRemaining()) {
                     channel.write(buffer);
                 }
@@ -96,6 +100,17 @@ public final class EventLog {
             return true;
         } catch (IOException failure) {
             ServiceLog.warn(TAG, "cannot append to " + m_file + ": " + failure);
+            return false;
+        }
+    }
+
+    /** Whether the file has a last line without its line break (false when there is none). */
+    private static boolean endsTorn(Path file) throws IOException {
+        try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ)) {
+            long size = channel.size();
+            ByteBuffer last = ByteBuffer.allocate(1);
+            return size > 0 && channel.read(last, size - 1) == 1 && last.get(0) != '\n';
+        } catch (NoSuchFileException missing) {
             return false;
         }
     }

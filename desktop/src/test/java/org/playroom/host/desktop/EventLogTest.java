@@ -51,4 +51,26 @@ public class EventLogTest {
         assertEquals("line\nbreak \"quoted\" é",
                      Json.memberText(events.get(3).get("args"), "text"));
     }
+
+    @Test
+    public void aLineTornByACrashIsDroppedAloneAndTheNextEventSurvives() throws Exception {
+        Path file = folder.getRoot().toPath().resolve("events.jsonl");
+        EventLog log = new EventLog(file, () -> Instant.parse("2027-01-01T09:00:00Z"));
+        assertTrue(log.sendLog("before"));
+        // The crash: half of a line written, no line break.
+        Files.write(file,
+                    "{\"time\":\"2027-01-01T09:00:01Z\",\"ev".getBytes(StandardCharsets.UTF_8),
+                    StandardOpenOption.APPEND);
+        log.addLogArgs("k", "v");
+        assertTrue(log.sendLog("after"));
+        assertTrue(log.sendLog("later"));
+
+        List<String> lines = Files.readAllLines(file, StandardCharsets.UTF_8);
+        assertEquals(4, lines.size());
+        assertEquals("{\"time\":\"2027-01-01T09:00:01Z\",\"ev", lines.get(1));
+        List<Map<String, Object>> events = new EventLog(file).read();
+        assertEquals(Arrays.asList("before", "after", "later"),
+                     events.stream().map(e -> e.get("event")).toList());
+        assertEquals("v", Json.memberText(events.get(1).get("args"), "k"));
+    }
 }
