@@ -10,8 +10,11 @@
 #include "framework/LumoShellServices.h"
 #include "framework/LumoUtil.h"
 #include "framework/StringUtil.h"
+#include "host/ZelGameMsgBox.h"
 #include "scenes/LocalUtil.h"
 #include "scenes/MainScene.h"
+#include "scenes/detail/PermissionRefusal.h"
+#include "scenes/detail/SceneText.h"
 
 #include <cmath>
 
@@ -110,7 +113,10 @@ void IntroCoverScene::onScreenShotReceived(const unsigned char*, int) {}
 
 void IntroCoverScene::onComeToForeground() {
     // The video is not resumed after the app was away: the cover shows at once.
-    onMoviePlayerComplete();
+    if (m_videoPlaying)
+        onMoviePlayerComplete();
+    else if (m_permissionRefused)
+        checkPermission(); // the user may have allowed them in the settings meanwhile
 }
 
 // --- cover -----------------------------------------------------------------------------------
@@ -169,23 +175,37 @@ void IntroCoverScene::goNextScene() {
 }
 
 void IntroCoverScene::checkPermission() {
+    m_permissionAsked = true;
     HostClientProxy::sendMessageToHost("check_permission", "");
 }
 
 void IntroCoverScene::onHostClientProxy_OnMessageFromHost(const char* name, const char* data) {
-    if (!name || !data)
+    if (!name || !data || !strutil::equalsIgnoreCase(name, "check_permission"))
         return;
-    if (!strutil::equalsIgnoreCase(name, "check_permission") ||
-        !strutil::equalsIgnoreCase(data, "SUCCESS_ALL"))
+    if (strutil::equalsIgnoreCase(data, "SUCCESS_ALL")) {
+        m_permissionRefused = false;
+        if (MainScene* home = MainScene::create())
+            LocalUtil::replaceScene(home);
         return;
-    if (MainScene* home = MainScene::create())
-        LocalUtil::replaceScene(home);
+    }
+    if (m_permissionAsked)
+        showPermissionRefusal(data);
+}
+
+void IntroCoverScene::showPermissionRefusal(const std::string& answer) {
+    // Without a word the cover would stand for good: say why, ask again when the user comes
+    // back from the settings, and let the back key leave.
+    m_permissionRefused = true;
+    const std::string title = scenes_detail::localized("alert_title_info");
+    const std::string message = scenes_detail::permissionRefusalMessage(answer);
+    const std::string ok = scenes_detail::localized("btn_ok");
+    ZelGameMsgBox::show(nullptr, 0, title.c_str(), message.c_str(), ok.c_str(), nullptr);
 }
 
 // --- stage and keys --------------------------------------------------------------------------
 
 void IntroCoverScene::onBackClicked() {
-    if (m_videoPlaying)
+    if (m_videoPlaying || m_permissionRefused)
         LumoScene::onBackClicked();
 }
 

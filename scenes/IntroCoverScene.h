@@ -3,7 +3,9 @@
 // configuration patch. After 2 seconds of cover, once the patch has completed (the loading
 // popup shows while it has not, checked every 0.5 s without limit), it sends the host the
 // message "check_permission"; the answer "SUCCESS_ALL" (any letter case) replaces it with the
-// home scene, any other answer keeps the cover up.
+// home scene. Any other answer keeps the cover up and says why in a message box (the refused
+// permissions' reasons, detail/PermissionRefusal.h); the permissions are checked again each
+// time the app returns to the foreground, and the back key then leaves the app.
 //
 // Choice at init, with r = window width / height: the cover whose ratio is nearest to r
 // (ties keep the earlier of 960x640, 1024x768, 1136x640); the 16:9 video when r < 16/9 + 0.001,
@@ -11,9 +13,9 @@
 // resolution to 1366 x 768 show-all for the rest of the run.
 //
 // Returning from the background during the video skips to the cover. The back key pops the
-// scene (ends the app) only while the video plays. The scene is the player's handler while the
-// video plays and a host-message handler from the start of the video until it leaves.
-// Render thread only.
+// scene (ends the app) only while the video plays or after a refused permission check. The scene is
+// the player's handler while the video plays and a host-message handler from the start of the video
+// until it leaves. Render thread only.
 #pragma once
 
 #include "framework/LumoScene.h"
@@ -57,7 +59,8 @@ public:
     // Switches a screen wider than 16:9 to the 1366 x 768 show-all design resolution.
     virtual void SetWinRatio();
     void onHostClientProxy_OnMessageFromHost(const char* name, const char* data) override;
-    // Skips the video when the app returns from the background while it plays.
+    // Skips the video when the app returns from the background while it plays; after a
+    // refused permission check, checks again.
     virtual void onComeToForeground();
 
     // --- steps of the flow -----------------------------------------------------------------
@@ -65,10 +68,14 @@ public:
     void onCoverShowEnd();
     void goNextScene();
     void checkPermission();
+    // The refusal's message box; from then on the back key leaves and a return asks again.
+    void showPermissionRefusal(const std::string& answer);
 
     const std::string& getCoverLayoutPath() const { return m_coverLayoutPath; }
     const std::string& getVideoPath() const { return m_videoPath; }
     bool isVideoPlaying() const { return m_videoPlaying; }
+    // The last permission answer was a refusal.
+    bool isPermissionRefused() const { return m_permissionRefused; }
     int getCoverWidth() const { return m_coverWidth; }
     int getCoverHeight() const { return m_coverHeight; }
     // The loaded cover layout, or nullptr before startCover.
@@ -89,6 +96,8 @@ private:
     std::string m_videoPath;
     bool m_videoPlaying = false;
     bool m_coverShown = false;
+    bool m_permissionAsked = false;
+    bool m_permissionRefused = false;
     int m_coverWidth = 0;
     int m_coverHeight = 0;
     engine::RefPtr<engine::Node> m_cover;

@@ -34,6 +34,29 @@ shot home
     EXPECT_EQ(magentaPixels(home), 0u);
 }
 
+// With the camera refused, the cover says so in a dialog and stays; coming back from the
+// background asks again (a new dialog with the new refusal), and the back key leaves the app.
+TEST_F(LaunchedAppTest, ARefusedPermissionIsExplainedAskedAgainAndBackLeaves) {
+    writeScript("refused.txt", R"(wait-scene IntroCoverScene 5000
+wait 5000
+shot refused
+answer-dialog 0
+expect-no-dialog
+expect-scene IntroCoverScene
+background
+wait 500
+foreground
+wait 500
+answer-dialog 0
+expect-scene IntroCoverScene
+back
+expect-exit
+)");
+    const AppRun app = run("refused.txt", "--deny camera");
+    ASSERT_EQ(app.status, 0) << app.output;
+    EXPECT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
+}
+
 // The tour scripts/run takes without a display passes on the build's own resources and sample
 // content, and writes a shot of every screen it visits.
 TEST_F(AppRunTest, TheTourOfScriptsRunPasses) {

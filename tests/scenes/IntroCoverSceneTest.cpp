@@ -1,6 +1,6 @@
 // The intro: the cover and video chosen for the screen's shape, the show-all switch of wide
-// screens, the patch wait behind the loading popup, the permission answer, the return from the
-// background and the back key.
+// screens, the patch wait behind the loading popup, the permission answer (a refusal said in
+// words and asked again on return), the return from the background and the back key.
 #include "scenes/IntroCoverScene.h"
 
 #include "app/AppShell.h"
@@ -196,6 +196,65 @@ TEST_F(IntroCoverSceneTest, OnlyAllPermissionsGrantedLeadsHome) {
     }
 }
 
+struct RefusalCase {
+    const char* answer;
+    const char* message;
+};
+
+// A refused check keeps the cover and says why in the localised texts; each return to the
+// foreground asks again, and a later grant leads home.
+TEST_F(IntroCoverSceneTest, ARefusedPermissionSaysWhyAndIsAskedAgainOnEachReturn) {
+    m_resources.write("strings/strings.xml",
+                      "<resources><string name=\"alert_title_info\">Info</string>"
+                      "<string name=\"btn_ok\">OK</string>"
+                      "<string name=\"permission_denied_camera\">Camera.</string>"
+                      "<string name=\"permission_denied_storage\">Storage.</string>"
+                      "<string name=\"permission_denied_settings\">Settings.</string>"
+                      "</resources>");
+    LumoLocalizedString::sharedInstance()->loadXml("strings/strings.xml", std::string());
+    const RefusalCase cases[] = {
+        {"DENIED:camera,storage", "Camera.\nStorage.\nSettings."},
+        {"DENIED:STORAGE", "Storage.\nSettings."},
+        {"denied:android.permission.CAMERA", "Camera.\nSettings."},
+        {"DENIED", "Settings."},
+        {"", "Settings."},
+    };
+    IntroCoverScene* scene = start();
+    videoEnds();
+    patchCompletes();
+    runSeconds(2.1f);
+    for (const RefusalCase& c : cases) {
+        SCOPED_TRACE(c.answer);
+        scripted::clearCalls();
+        hostAnswers("check_permission", c.answer);
+        runFrames(1);
+        EXPECT_TRUE(scene->isPermissionRefused());
+        EXPECT_EQ(director()->getRunningScene(), scene);
+        const Calls boxes = callsStartingWith("ZelGameMsgBox.showMsgBox(");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].find("ZelGameMsgBox.showMsgBox(\"Info\", \"" + std::string(c.message) +
+                                "\", "),
+                  0u)
+            << boxes[0];
+        EXPECT_EQ(callsStartingWith("ZelGameMsgBox.addBtn("),
+                  Calls{"ZelGameMsgBox.addBtn(\"OK\")"});
+        EXPECT_TRUE(callsStartingWith("HostClientProxy.").empty()) << "no new check by itself";
+        engine::NotificationCenter::getInstance().postNotification("come_to_foreground");
+        EXPECT_EQ(callsStartingWith("HostClientProxy."), Calls{kPermissionCall});
+    }
+    hostAnswers("check_permission", "SUCCESS_ALL");
+    runFrames(2);
+    EXPECT_TRUE(dynamic_cast<MainScene*>(director()->getRunningScene()));
+}
+
+TEST_F(IntroCoverSceneTest, AnAnswerBeforeTheCheckIsNoRefusal) {
+    IntroCoverScene* scene = start();
+    hostAnswers("check_permission", "DENIED:camera");
+    videoEnds();
+    EXPECT_FALSE(scene->isPermissionRefused());
+    EXPECT_TRUE(callsStartingWith("ZelGameMsgBox.").empty());
+}
+
 TEST_F(IntroCoverSceneTest, ReturningFromTheBackgroundDuringTheVideoShowsTheCover) {
     IntroCoverScene* scene = start();
     runSeconds(1.0f);
@@ -218,6 +277,20 @@ TEST_F(IntroCoverSceneTest, BackKeyEndsTheAppOnlyWhileTheVideoPlays) {
 
     director()->replaceScene(IntroCoverScene::create());
     runFrames(2);
+    engine::KeypadDispatcher::getInstance().dispatchBackKey();
+    runFrames(1);
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+}
+
+TEST_F(IntroCoverSceneTest, BackKeyLeavesTheAppAfterARefusedPermission) {
+    IntroCoverScene* scene = start();
+    videoEnds();
+    patchCompletes();
+    runSeconds(2.1f);
+    engine::KeypadDispatcher::getInstance().dispatchBackKey();
+    runFrames(1);
+    EXPECT_EQ(director()->getRunningScene(), scene) << "waiting for an answer, back is ignored";
+    hostAnswers("check_permission", "DENIED:storage");
     engine::KeypadDispatcher::getInstance().dispatchBackKey();
     runFrames(1);
     EXPECT_EQ(director()->getRunningScene(), nullptr);
