@@ -51,7 +51,9 @@ void DataManager::parseData(const std::string& text) {
             ZelGameProperty::setInt("game_menu_selected_id", 0);
         }
     }
-    refreshDatas();
+    datadetail::PackagePaths paths = packagePaths();
+    dropRefusedItems(paths);
+    refreshPackages(std::move(paths));
 }
 
 void DataManager::clearDatas() {

@@ -5,10 +5,16 @@
 //    configuration entries with language variants) and then verifies every package against
 //    the device (refreshDatas). parseDataToBeUpdatedFile answers which patched files the
 //    current language needs. The config accessors look the language variant up first.
-//  - The download queue feeds packages one at a time to the host's download service, checks
-//    free space before each (at least 1 MiB), retries network failures twice and other
-//    failures once, records each finished package's MD5 digest, and tells the listener every
-//    state of the running download.
+//  - The download queue feeds packages one at a time to the host's download service (telling
+//    it the package's size), checks free space before each (at least 1 MiB), retries network
+//    failures twice and other failures once, and tells the listener every state of the
+//    running download. A finished download counts only when its size and MD5 digest match
+//    the catalogue; one that does not is removed and fails like a host failure (state 6).
+//    A package that fails for good shows the "download_failed" notice.
+//  - Verification (refreshDatas): a package counts as present when its size and its digest
+//    match the catalogue; a package without a recorded digest is hashed first. A package whose
+//    address changed keeps its old file until the new one is verified, and no file another
+//    item of the catalogue names is ever deleted.
 //  - registerLocalPush schedules the reminders 1, 2, 3, 7 and 14 days after installation.
 //
 // A process-wide singleton (shareInstance), never destroyed. It owns every record; pointers
@@ -23,6 +29,7 @@
 #include "data/OnAlbumDownloadStateListener.h"
 #include "data/StoreData.h"
 #include "data/detail/Catalogue.h"
+#include "data/detail/PackageFacts.h"
 #include "host/ZelGameContentProxy.h"
 #include "host/ZelGameMsgBox.h"
 
@@ -44,7 +51,9 @@ public:
 
     // --- catalogue and configuration -----------------------------------------------------
     // Rebuilds the tables from the configuration document, then refreshDatas(). An empty text
-    // changes nothing; a text that is not a JSON object leaves the tables empty.
+    // changes nothing; a text that is not a JSON object leaves the tables empty. Items the
+    // document describes with members of the wrong type, and items whose package address the
+    // host refuses (no local path), are dropped with a logged reason.
     void parseData(const std::string& text);
     void clearDatas();
     // The patched files the current language needs, as JSON text; valid until the next call.
@@ -84,12 +93,16 @@ public:
     void nextDownloadQueue();
     bool isDownloadingNow() const { return m_queueState == 1; }
     bool hasDownloadableItems() const;
-    void setOnAlbumDownloadStateListener(OnAlbumDownloadStateListener* listener) {
-        m_albumDownloadStateListener = listener;
-    }
+    // A listener set while a notice of onPackageUnplayable waits shows it.
+    void setOnAlbumDownloadStateListener(OnAlbumDownloadStateListener* listener);
     // Recomputes every album item's `downloaded` and `progress` from the recorded facts and
-    // the device; deletes a package the catalogue has replaced.
+    // the device; deletes a package the catalogue has replaced at the same file (an earlier
+    // address's file waits until the new package is verified).
     void refreshDatas();
+    // The player could not open the item's package (damaged or gone): it no longer counts as
+    // present, its file is removed and it is queued again. The "download_failed" notice waits
+    // for the album (the next listener set), so that it does not cover the videos still to play.
+    void onPackageUnplayable(int albumId);
 
     const CurrentDownloadInfo& getCurrentDownload() const { return m_currentDownload; }
     const std::deque<CurrentDownloadInfo>& getDownloadQueue() const { return m_downloadQueue; }
@@ -118,11 +131,27 @@ private:
 
     DataManager();
     void fillDownloadQueue(int firstId, const std::vector<int>& ids);
+    // The paths of the catalogue's fetchable packages (one host call each).
+    datadetail::PackagePaths packagePaths() const;
+    void dropRefusedItems(const datadetail::PackagePaths& paths);
+    void refreshPackages(datadetail::PackagePaths paths);
+    // True when the file of the finished download is the item's package (size and digest);
+    // the digest is recorded then. Otherwise the file is removed.
+    bool verifyFinishedDownload(int albumId, const WebData& package, const std::string& url);
+    // Deletes the package file of `url` unless another item of the catalogue names it.
+    void deletePackageFile(int albumId, const std::string& url, const std::string& path);
+    // Once the item's package is verified: deletes the file of an earlier address it kept.
+    void retireSupersededPackage(int albumId, const datadetail::PackageFactKeys& keys);
+    // Forgets a recorded digest (the file it described is gone or damaged).
+    static void forgetDigest(const datadetail::PackageFactKeys& keys);
+    // The "download_failed" notice, once until the queue is started again.
+    void showFailureNotice();
     void clearCurrentDownload();
     void showNotice(const char* messageKey);
     std::string text(const char* key) const;
 
     datadetail::Catalogue m_catalogue;
+    datadetail::PackagePaths m_packagePaths; // as of the last refresh
     std::string m_updateListText = "[]";
     bool m_firstParseDone = false;
     int m_singleItemKey = 0;
@@ -131,6 +160,8 @@ private:
     int m_queueState = 0; // 0 idle, 1 downloading, 2 stopping
     std::deque<CurrentDownloadInfo> m_downloadQueue;
     OnAlbumDownloadStateListener* m_albumDownloadStateListener = nullptr;
+    bool m_failureNoticeShown = false;
+    bool m_failureNoticePending = false; // for the next listener
 
     DataNotices m_defaultNotices;
     DataNotices* m_notices = &m_defaultNotices;

@@ -1,23 +1,14 @@
-// DataManager: the download queue, the download states and the verification pass.
+// DataManager: the download queue and the download states.
 #include "data/DataManager.h"
 
 #include "data/detail/TextUtil.h"
 #include "engine/base/Log.h"
-#include "host/ZelGamePatcher.h"
 #include "host/ZelGameProperty.h"
 #include "host/ZelGameWebLog.h"
-
-#include <cstdio>
 
 namespace {
 
 constexpr const char* kTag = "DataManager";
-
-std::string factKey(const char* name, int albumId, const std::string& locale) {
-    char key[256];
-    std::snprintf(key, sizeof key, "%s_%d_%s", name, albumId, locale.c_str());
-    return key;
-}
 
 // An item the queue can fetch: it has a package with a size and a checksum and is not here.
 bool isFetchable(const AlbumData* item) {
@@ -51,6 +42,7 @@ void DataManager::fillDownloadQueue(int firstId, const std::vector<int>& ids) {
 
 void DataManager::startDownloadQueue(int firstId, const std::vector<int>& ids) {
     stopDownloadQueue(false);
+    m_failureNoticeShown = false;
     // A fill that was never started (the question on mobile data, an album left before it
     // started) must not go first: the queue is the list asked for now.
     m_downloadQueue.clear();
@@ -115,6 +107,7 @@ void DataManager::nextDownloadQueue() {
                                 text("btn_ok").c_str(), nullptr);
             return;
         }
+        ZelGameContentProxy::setExpectedSize(package.url.c_str(), package.size);
         if (ZelGameContentProxy::download(package.url.c_str(), package.checksum.c_str(), true, 0))
             return;
         // A refused download gets no state report; waiting for one would stall the queue.
@@ -153,23 +146,28 @@ void DataManager::onZelGameContentProxyDownloadState(const char* url, uint64_t a
             item->progress = a >= b ? 1.0f : static_cast<float>(a) / static_cast<float>(b);
         break;
     case DownloadFinished:
-    case DownloadFinishedAgain: {
+    case DownloadFinishedAgain:
         // The digest of the file as it arrived now, so that a digest recorded for an earlier,
         // damaged copy of the same package does not outlive a good download.
-        const std::string key = factKey("calced_npk_checksum", albumId, packageLocale());
-        const std::string path = ZelGameContentProxy::getFilePathFromUrl(url);
-        const std::string digest = ZelGamePatcher::calcMD5(path.c_str());
-        ZelGameProperty::setString(key.c_str(), digest.c_str());
-        item->downloaded = true;
-        if (item->webData)
+        if (item->webData && verifyFinishedDownload(albumId, *item->webData, url)) {
+            item->downloaded = true;
+            item->progress = 1.0f;
+            retireSupersededPackage(albumId, datadetail::PackageFactKeys(albumId, packageLocale()));
             ZelGameWebLog::log("download_complete", "item_name", url, nullptr);
-        nextDownloadQueue();
-        break;
-    }
+            nextDownloadQueue();
+            break;
+        }
+        // Not the catalogue's package: removed, and failed as the host's own failures are.
+        item->downloaded = false;
+        item->progress = 0.0f;
+        state = DownloadFailure;
+        [[fallthrough]];
     case DownloadFailure:
         if (m_currentDownload.attempt <= 2 && m_queueState == 1 && albumId != 0)
             m_downloadQueue.push_front(
                 {m_currentDownload.url, albumId, m_currentDownload.attempt + 1});
+        else if (m_queueState == 1)
+            showFailureNotice();
         nextDownloadQueue();
         break;
     case DownloadNetworkFailure:
@@ -196,51 +194,4 @@ bool DataManager::hasDownloadableItems() const {
         if (isFetchable(getAlbumData(id)))
             return true;
     return false;
-}
-
-void DataManager::refreshDatas() {
-    for (auto& [id, item] : m_catalogue.albumDataMap) {
-        item->downloaded = false;
-        const WebData* package = item->webData.get();
-        if (!package || package->size <= 0 || package->checksum.empty())
-            continue;
-
-        const std::string locale = packageLocale();
-        const std::string sizeKey = factKey("original_npk_content_size", id, locale);
-        const std::string checksumKey = factKey("original_npk_checksum", id, locale);
-        const std::string urlKey = factKey("original_npk_url", id, locale);
-        const std::string digestKey = factKey("calced_npk_checksum", id, locale);
-        const int recordedSize = ZelGameProperty::getInt(sizeKey.c_str(), 0);
-        const std::string recordedChecksum = ZelGameProperty::getString(checksumKey.c_str(), "");
-        const std::string recordedUrl = ZelGameProperty::getString(urlKey.c_str(), "");
-        std::string digest = ZelGameProperty::getString(digestKey.c_str(), "");
-
-        const std::string oldPath = ZelGameContentProxy::getFilePathFromUrl(recordedUrl.c_str());
-        const std::string newPath = ZelGameContentProxy::getFilePathFromUrl(package->url.c_str());
-        const bool unchanged = package->size == recordedSize &&
-                               datadetail::equalsIgnoreCase(package->checksum, recordedChecksum) &&
-                               datadetail::equalsIgnoreCase(oldPath, newPath);
-        if (!unchanged) {
-            if (!oldPath.empty())
-                ZelGameContentProxy::deleteFile(recordedUrl.c_str());
-            ZelGameProperty::setInt(sizeKey.c_str(), package->size);
-            ZelGameProperty::setString(checksumKey.c_str(), package->checksum.c_str());
-            ZelGameProperty::setString(urlKey.c_str(), package->url.c_str());
-            ZelGameProperty::setString(digestKey.c_str(), "");
-            digest.clear();
-        }
-
-        const int got = ZelGameContentProxy::getDownloadedSize(package->url.c_str());
-        engine::logPrint(engine::LogPriority::Debug, kTag,
-                         "check = calcMD5 : %s , NPK : %s  size : %d = %d", digest.c_str(),
-                         package->checksum.c_str(), got, package->size);
-        if (digest.empty())
-            item->downloaded = got == package->size;
-        else
-            item->downloaded =
-                datadetail::equalsIgnoreCase(digest, package->checksum) && got == package->size;
-        // A file larger than the package, or a negative size from the host, stays in 0..1.
-        const float fraction = static_cast<float>(got) / static_cast<float>(package->size);
-        item->progress = fraction < 0.0f ? 0.0f : (fraction > 1.0f ? 1.0f : fraction);
-    }
 }

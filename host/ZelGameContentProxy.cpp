@@ -29,6 +29,12 @@ bool ZelGCPDownload(const char* url, const char* checksum, bool flag) {
     return call.callBool(false, jurl, jchecksum, static_cast<jboolean>(flag));
 }
 
+void ZelGCPSetExpectedSize(const char* url, int64_t bytes) {
+    HostCall call(kBinding, "setExpectedSize", "(Ljava/lang/String;J)V");
+    jstring jurl = call.string(url);
+    call.callVoid(jurl, static_cast<jlong>(bytes));
+}
+
 bool ZelGCPCancelDownload(const char* url) {
     return urlQuery("cancelDownload", url);
 }
@@ -84,6 +90,10 @@ bool ZelGameContentProxy::download(const char* url, const char* checksum, bool f
     if (url)
         sharedInstance()->setTagForUrl(url, tag);
     return ZelGCPDownload(url, checksum, flag);
+}
+
+void ZelGameContentProxy::setExpectedSize(const char* url, int64_t bytes) {
+    ZelGCPSetExpectedSize(url, bytes);
 }
 
 bool ZelGameContentProxy::cancelDownload(const char* url) {

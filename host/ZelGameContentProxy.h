@@ -38,6 +38,9 @@ public:
 
     // Records `tag` for a non-null address, then asks the host; true when it accepted.
     static bool download(const char* url, const char* checksum, bool flag, int tag);
+    // Tells the host the size the next download of `url` must have: a body that runs past it
+    // ends that download with state 6 and keeps nothing of it. Host method "setExpectedSize".
+    static void setExpectedSize(const char* url, int64_t bytes);
     static bool cancelDownload(const char* url); // failure: false
     // Cancels, in ascending address order, every download recorded under `tag`; true.
     static bool cancelAllDownloads(int tag);
@@ -72,6 +75,7 @@ private:
 
 extern "C" {
 bool ZelGCPDownload(const char* url, const char* checksum, bool flag);
+void ZelGCPSetExpectedSize(const char* url, int64_t bytes);
 bool ZelGCPCancelDownload(const char* url);
 bool ZelGCPDeleteFile(const char* url);
 int ZelGCPGetDownloadedSize(const char* url);

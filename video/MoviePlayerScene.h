@@ -20,8 +20,11 @@
 //    only show a notice: the viewing goes on and is reported when it really ends. Nothing is
 //    reported when nothing was loaded (an empty list, a start index outside it).
 //  - Leaving (home button, back key, end of the list) always goes to a new album scene
-//    (PlayerExits.h) and adds 1 to the property "play_movie_count", once: reports that
-//    arrive during the transition out change nothing.
+//    (PlayerExits.h) and, when a video of the visit was watched (its viewing ended otherwise
+//    than by an error), adds 1 to the property "play_movie_count", once: reports that arrive
+//    during the transition out change nothing.
+//  - A package the player cannot open is handed back to the content data
+//    (DataManager::onPackageUnplayable: removed, queued again, the failure notice).
 //  - A still picture from the player covers the screen's video area until a playing report
 //    past position 0 (the video moves) removes it.
 //
@@ -203,6 +206,7 @@ private:
     // A video was loaded: there is a viewing to report.
     bool m_videoLoaded = false;
     bool m_leaving = false;
+    bool m_playedAny = false; // a viewing of this visit ended otherwise than by an error
     std::string m_lockPicture;
     std::string m_countdownPicture;
 };

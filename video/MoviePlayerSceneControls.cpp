@@ -188,8 +188,11 @@ void MoviePlayerScene::onClickHomeBtn(engine::Ref* sender) {
 }
 
 void MoviePlayerScene::leaveToAlbum(bool withTransition) {
-    const int count = ZelGameProperty::getInt(kPlayCountKey, 0);
-    ZelGameProperty::setInt(kPlayCountKey, std::max(count, 0) + 1);
+    // Only a visit that played something counts towards the review request.
+    if (m_playedAny) {
+        const int count = ZelGameProperty::getInt(kPlayCountKey, 0);
+        ZelGameProperty::setInt(kPlayCountKey, std::max(count, 0) + 1);
+    }
     m_leaving = video::returnToAlbum(withTransition ? kLeaveSeconds : 0.0f);
 }
 

@@ -1,6 +1,7 @@
 // MoviePlayerScene: the player's reports, the still picture and the viewing event.
 #include "video/MoviePlayerScene.h"
 
+#include "data/DataManager.h"
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/renderer/Texture2D.h"
@@ -10,6 +11,7 @@
 #include "host/ZelGameWebLog.h"
 
 #include <cstdio>
+#include <cstring>
 
 void MoviePlayerScene::onMoviePlayerPrepared(bool, int position, int duration) {
     m_duration = duration;
@@ -43,6 +45,10 @@ void MoviePlayerScene::onMoviePlayerError() {
     engine::logWrite(engine::LogPriority::Debug, "MoviePlayerScene",
                      "the video could not be played; moving on");
     sendLog("error");
+    // A package that does not open is damaged or gone: it is fetched again.
+    if (m_albumMode && m_playIndex >= 0 && m_playIndex < static_cast<int>(m_playList.size()))
+        DataManager::shareInstance()->onPackageUnplayable(
+            m_playList[static_cast<size_t>(m_playIndex)].albumId);
     if (!playNext()) {
         m_locked = false;
         onClickHomeBtn(nullptr);
@@ -88,6 +94,8 @@ void MoviePlayerScene::sendLog(const char* lastAct) {
     if (!m_videoLoaded || m_cLogInfo.logSent)
         return;
     m_cLogInfo.logSent = true;
+    if (!lastAct || std::strcmp(lastAct, "error") != 0)
+        m_playedAny = true;
     char playTime[32];
     std::snprintf(playTime, sizeof playTime, "%.1f",
                   ZelGameUtils::timeFrom1970() - m_cLogInfo.playStartTime);

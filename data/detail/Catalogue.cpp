@@ -4,6 +4,7 @@
 #include "data/detail/TextUtil.h"
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <set>
 
 namespace datadetail {
@@ -28,6 +29,53 @@ void readStoreList(const Json::Value& list, Catalogue& out) {
     }
 }
 
+// True when a path segment of the address is "." or ".." (also written with %2e): such an
+// address names something outside the content it is under.
+bool leavesItsFolder(const std::string& address) {
+    const size_t scheme = address.find("://");
+    size_t at = address.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+    const size_t end = std::min(address.find_first_of("?#"), address.size());
+    while (at != std::string::npos && at < end) {
+        const size_t next = std::min(address.find('/', at + 1), end);
+        std::string segment = toLower(address.substr(at + 1, next - at - 1));
+        for (size_t dot; (dot = segment.find("%2e")) != std::string::npos;)
+            segment.replace(dot, 3, ".");
+        if (segment == "." || segment == "..")
+            return true;
+        at = next < end ? next : std::string::npos;
+    }
+    return false;
+}
+
+// Why an element of the album list is not taken as an item, or null when it is well formed.
+// A member may be missing (it reads as "" or 0), but one that is there must have its type:
+// an item read from a member of another type would describe a package nobody can fetch or
+// verify.
+const char* albumItemFault(const Json::Value& element) {
+    const Json::Value& id = member(element, "album_item_id");
+    if (!id.isNull() && !id.isInt())
+        return "its \"album_item_id\" is not an integer";
+    const Json::Value& data = member(element, "data");
+    if (data.isNull())
+        return nullptr;
+    if (!data.isObject())
+        return "its \"data\" is not an object";
+    const Json::Value& url = member(data, "url");
+    if (!url.isNull() && !url.isString())
+        return "its \"url\" is not a text";
+    if (url.isNull() || url.asString().empty())
+        return "its \"url\" is empty";
+    const Json::Value& size = member(data, "size");
+    if (!size.isNull() && !size.isInt())
+        return "its \"size\" is not an integer";
+    const Json::Value& checksum = member(data, "checksum");
+    if (!checksum.isNull() && !checksum.isString())
+        return "its \"checksum\" is not a text";
+    if (leavesItsFolder(url.asString()))
+        return "its \"url\" leaves the content folder";
+    return nullptr;
+}
+
 void readAlbumList(const Json::Value& root, const std::string& languageCode, Catalogue& out) {
     engine::logWrite(engine::LogPriority::Debug, kTag, "albumList");
     const std::string languageMember = "album_list_" + languageCode;
@@ -38,9 +86,15 @@ void readAlbumList(const Json::Value& root, const std::string& languageCode, Cat
     if (!list->isArray())
         return;
     out.albumIds.reserve(list->size());
-    for (const Json::Value& element : *list) {
+    for (Json::ArrayIndex index = 0; index < list->size(); ++index) {
+        const Json::Value& element = (*list)[index];
         if (!element.isObject())
             continue;
+        if (const char* fault = albumItemFault(element)) {
+            engine::logPrint(engine::LogPriority::Debug, kTag, "album list element %u dropped: %s",
+                             static_cast<unsigned>(index), fault);
+            continue;
+        }
         auto album = std::make_unique<AlbumData>();
         album->albumItemId = readInt(member(element, "album_item_id"));
         album->webData = WebData::createFromJSON(member(element, "data"));

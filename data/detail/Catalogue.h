@@ -26,8 +26,10 @@ struct Catalogue {
 
 // Fills the (cleared) catalogue from the document: "store_list", "album_list_<language>" or
 // else "album_list", "config". False, with the tables empty, when the text is not a JSON
-// object. Array members of another type give empty tables, elements that are not objects are
-// skipped, and members of the wrong type read as JsonRead.h describes.
+// object. Array members of another type give empty tables and elements that are not objects
+// are skipped. An album item whose id, package, address, size or checksum is there with
+// another type, whose address is empty or has a "." or ".." segment, is dropped with a logged
+// reason; other members of the wrong type read as JsonRead.h describes.
 bool parseCatalogue(const std::string& text, const std::string& languageCode, Catalogue& out);
 
 // Key normalisation: lower-cased, then trimmed.

@@ -225,9 +225,10 @@ TEST_F(DataEndToEndTest, TwoPackagesAreFetchedAndVerifiedAndADamagedOneDoesNotCo
     EXPECT_TRUE(downloaded(102));
     EXPECT_FALSE(downloaded(103));
 
-    // The server now hands out 102 with one byte changed. The device copy is still good, so
-    // the refresh keeps it; once the copy is gone and fetched again, the damaged bytes arrive,
-    // their digest is recorded, and the next refresh does not count the package.
+    // The server now hands out 102 with one byte changed (same size). The device copy is
+    // still good, so the refresh keeps it; once the copy is gone and fetched again, the damaged
+    // bytes arrive: each of the two attempts fails its digest and is removed, no digest is
+    // recorded, and the failure notice shows. The package never counts as present.
     const fs::path served = m_content / "packages" / "102.zip";
     std::string bytes = readFile(served);
     const size_t middle = bytes.size() / 2;
@@ -243,20 +244,20 @@ TEST_F(DataEndToEndTest, TwoPackagesAreFetchedAndVerifiedAndADamagedOneDoesNotCo
     listener.ends.clear();
     dm->startDownloadQueue(102, {101, 102});
     ASSERT_TRUE(dm->isDownloadingNow());
-    ASSERT_TRUE(drainUntil([&] { return !listener.ends.empty(); }));
-    EXPECT_EQ(listener.ends, std::vector<std::string>{"102 ended 2; idle"});
-    EXPECT_EQ(readFile(deviceFile(package(102))), bytes);
-    EXPECT_TRUE(downloaded(102)); // until the next refresh checks the digest
-    const std::string damagedDigest = recordedDigest(102);
-    EXPECT_EQ(damagedDigest, ZelGamePatcher::calcMD5(served.c_str()));
-    EXPECT_NE(damagedDigest, lowerCase(package(102).checksum));
-    EXPECT_EQ(damagedDigest.size(), 32u);
+    ASSERT_TRUE(drainUntil([&] { return listener.ends.size() >= 2; }));
+    EXPECT_EQ(listener.ends,
+              (std::vector<std::string>{"102 ended 6; now 102 attempt 3", "102 ended 6; idle"}));
+    EXPECT_FALSE(downloaded(102));
+    EXPECT_FALSE(fs::exists(deviceFile(package(102))));
+    EXPECT_EQ(recordedDigest(102), "");
+    EXPECT_EQ(desktop::currentDialogText(),
+              std::optional<std::string>("<title_confirm> | <download_failed> | <btn_ok>"));
+    ASSERT_TRUE(desktop::answerDialog(desktop::currentDialog(), 0, nullptr));
     dm->refreshDatas();
     EXPECT_FALSE(downloaded(102));
     EXPECT_TRUE(downloaded(101));
-    EXPECT_EQ(dm->getAlbumData(102)->progress, 1.0f); // all the bytes are there, just wrong
 
-    // Mended on the server, fetched again: the new digest replaces the damaged one.
+    // Mended on the server, fetched again: now it counts, with its digest recorded.
     std::ofstream(served, std::ios::binary | std::ios::trunc)
         << readFile(kSampleContent / "packages" / "102.zip");
     listener.ends.clear();
@@ -264,9 +265,29 @@ TEST_F(DataEndToEndTest, TwoPackagesAreFetchedAndVerifiedAndADamagedOneDoesNotCo
     ASSERT_TRUE(dm->isDownloadingNow());
     ASSERT_TRUE(drainUntil([&] { return !listener.ends.empty(); }));
     EXPECT_EQ(listener.ends, std::vector<std::string>{"102 ended 2; idle"});
-    dm->refreshDatas();
     EXPECT_TRUE(downloaded(102));
     EXPECT_EQ(recordedDigest(102), lowerCase(package(102).checksum));
+    dm->refreshDatas();
+    EXPECT_TRUE(downloaded(102));
+}
+
+// A server that sends more than the catalogue's size: the host stops the body at that size
+// (state 6) and keeps nothing of it, on both attempts.
+TEST_F(DataEndToEndTest, ABodyLargerThanThePackageStopsAtItsSizeAndLeavesNothing) {
+    install();
+    ASSERT_TRUE(patch());
+    ASSERT_TRUE(dm->isAvailableAlbumItem(103));
+    const fs::path served = m_content / "packages" / "103.zip";
+    std::ofstream(served, std::ios::binary | std::ios::app) << std::string(256 * 1024, 'x');
+    dm->startDownloadQueue(103, {103});
+    ASSERT_TRUE(drainUntil([&] { return listener.ends.size() >= 2; }));
+    EXPECT_EQ(listener.ends,
+              (std::vector<std::string>{"103 ended 6; now 103 attempt 3", "103 ended 6; idle"}));
+    const fs::path file = deviceFile(package(103));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(fs::exists(file.string() + ".part"));
+    EXPECT_EQ(ZelGameContentProxy::getDownloadedSize(package(103).url.c_str()), 0);
+    EXPECT_FALSE(downloaded(103));
 }
 
 TEST_F(DataEndToEndTest, AConnectionDroppedMidPackageIsRetriedThenTheNetworkNoticeShows) {
@@ -319,7 +340,7 @@ TEST_F(DataEndToEndTest, AConnectionDroppedMidPackageIsRetriedThenTheNetworkNoti
     dm->refreshDatas();
     EXPECT_FALSE(downloaded(103));
     EXPECT_FALSE(downloaded(104));
-    EXPECT_EQ(recordedDigest(103), "");
+    EXPECT_EQ(recordedDigest(103), "(none)"); // nothing was ever recorded for it
 
     // The notice is a message box the queue does not wait on: answering it changes nothing.
     ASSERT_TRUE(desktop::answerDialog(desktop::currentDialog(), 0, nullptr));

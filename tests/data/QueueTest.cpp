@@ -1,5 +1,6 @@
 // The download queue through the real bridge: order, the start toast, the free-space rule,
-// attempts and retries, late callbacks, digests recorded at the end of a download.
+// attempts and retries, late callbacks, the check of a finished download (size and digest)
+// and the digest it records.
 #include "tests/data/support/DataTestFixture.h"
 
 #include <gmock/gmock.h>
@@ -20,6 +21,22 @@ void hostReports(const std::string& url, long long a, long long b, int state) {
 
 std::string url(int id) {
     return "http://h/" + std::to_string(id) + ".zip";
+}
+
+// The local path the scripted host gives a package address.
+std::string pathOf(const std::string& address) {
+    return "/scripted-downloads/" + address;
+}
+
+// The host has `bytes` bytes of the package at `address` whose MD5 the host gives as `digest`.
+void onTheDevice(const std::string& address, int bytes, const char* digest) {
+    scripted::answerIntFor("getDonwloadedSize", address.c_str(), bytes);
+    scripted::answerStringFor("calcMD5", pathOf(address).c_str(), digest);
+}
+
+// The package of item `id` arrives whole (100 bytes, MD5 "c", as the test documents say).
+void delivered(int id) {
+    onTheDevice(url(id), 100, "c");
 }
 
 std::string downloadCall(int id, const std::string& checksum = "c") {
@@ -50,6 +67,14 @@ protected:
             documentWith({{3, url(3), 100, "c"}, {5, url(5), 100, "c"}, {7, url(7), 100, "c"}}));
         scripted::clearCalls();
     }
+    // The queue and the records as at the start of the test, for the next case of a table.
+    void startAfresh() {
+        DataManagerTestAccess::reset(*dm);
+        dm->setNotices(&notices);
+        dm->setOnAlbumDownloadStateListener(&listener);
+        notices.toasts.clear();
+        listener.heard.clear();
+    }
     std::vector<int> queuedIds() const {
         std::vector<int> ids;
         for (const auto& entry : dm->getDownloadQueue())
@@ -67,11 +92,18 @@ TEST_F(QueueTest, StartPutsTheFirstIdInFrontAndShowsOneToast) {
     EXPECT_TRUE(dm->isDownloadingNow());
     EXPECT_EQ(dm->getCurrentDownload().albumId, 5);
     EXPECT_EQ(queuedIds(), (std::vector<int>{3, 7}));
+    for (int id : {3, 5, 7})
+        delivered(id);
     hostReports(url(5), 100, 100, 2);
     hostReports(url(3), 100, 100, 2);
     hostReports(url(7), 100, 100, 2);
     EXPECT_EQ(callsStartingWith("ZelGameContentProxy.download("),
               (Calls{downloadCall(5), downloadCall(3), downloadCall(7)}));
+    // The host is told each package's size before it fetches it.
+    EXPECT_EQ(callsStartingWith("ZelGameContentProxy.setExpectedSize("),
+              (Calls{"ZelGameContentProxy.setExpectedSize(\"" + url(5) + "\", 100L)",
+                     "ZelGameContentProxy.setExpectedSize(\"" + url(3) + "\", 100L)",
+                     "ZelGameContentProxy.setExpectedSize(\"" + url(7) + "\", 100L)"}));
     EXPECT_FALSE(dm->isDownloadingNow());
     EXPECT_EQ(dm->getCurrentDownload().url, "");
     EXPECT_EQ(notices.toasts.size(), 1u);
@@ -80,7 +112,8 @@ TEST_F(QueueTest, StartPutsTheFirstIdInFrontAndShowsOneToast) {
 }
 
 TEST_F(QueueTest, NothingToFetchShowsNoToastAndStaysIdle) {
-    scripted::answerInt("getDonwloadedSize", 100); // every package already complete
+    scripted::answerInt("getDonwloadedSize", 100); // every package already complete and verified
+    scripted::answerString("calcMD5", "c");
     parseThreeItems();
     dm->startDownloadQueue(5, {3, 5, 7, 99});
     EXPECT_TRUE(notices.toasts.empty());
@@ -112,6 +145,8 @@ TEST_F(QueueTest, AStartFetchesWhatItIsAskedForAndEachItemOnce) {
 
     dm->updateDownloadQueue(0, {7, 5});
     EXPECT_EQ(queuedIds(), (std::vector<int>{7, 7, 5}));
+    delivered(5);
+    delivered(7);
     hostReports(url(5), 100, 100, 2);
     hostReports(url(7), 100, 100, 2);
     EXPECT_FALSE(dm->isDownloadingNow());
@@ -165,16 +200,14 @@ TEST_F(QueueTest, OtherFailuresAreTriedTwiceAndNetworkFailuresThreeTimes) {
     struct Case {
         int state;
         std::vector<int> attempts; // of item 3, as the queue numbers them
-        bool notice;
+        bool stops;                // the queue ends (network failures) or goes on
+        const char* notice;
     };
-    const std::vector<Case> cases = {{6, {1, 3}, false}, {5, {1, 3, 5}, true}};
+    const std::vector<Case> cases = {{6, {1, 3}, false, "<download_failed>"},
+                                     {5, {1, 3, 5}, true, "<network_not_good>"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
-        DataManagerTestAccess::reset(*dm);
-        dm->setNotices(&notices);
-        dm->setOnAlbumDownloadStateListener(&listener);
-        notices.toasts.clear();
-        listener.heard.clear();
+        startAfresh();
         parseThreeItems();
         dm->startDownloadQueue(3, {3, 5});
         std::vector<int> attempts;
@@ -187,20 +220,19 @@ TEST_F(QueueTest, OtherFailuresAreTriedTwiceAndNetworkFailuresThreeTimes) {
         EXPECT_EQ(callsStartingWith("ZelGameContentProxy.download(\"" + url(3)).size(),
                   c.attempts.size());
         EXPECT_EQ(listener.heard.size(), c.attempts.size());
-        if (c.notice) {
+        const Calls boxes = callsStartingWith("ZelGameMsgBox.showMsgBox(");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes.front().find(std::string("\"<title_confirm>\", \"") + c.notice + "\""),
+                  std::string::npos)
+            << boxes.front();
+        if (c.stops) {
             // Network failures end the queue with the notice and the hold toast.
             EXPECT_FALSE(dm->isDownloadingNow());
             EXPECT_TRUE(dm->getDownloadQueue().empty());
-            EXPECT_EQ(callsStartingWith("ZelGameMsgBox.showMsgBox(").size(), 1u);
-            EXPECT_NE(callsStartingWith("ZelGameMsgBox.showMsgBox(")
-                          .front()
-                          .find("\"<title_confirm>\", \"<network_not_good>\""),
-                      std::string::npos);
             EXPECT_EQ(notices.toasts.back(), "<download_data_hold> 2.0");
         } else {
-            // Other failures go on with the next package, silently.
+            // Other failures go on with the next package after the notice.
             EXPECT_EQ(dm->getCurrentDownload().albumId, 5);
-            EXPECT_TRUE(callsStartingWith("ZelGameMsgBox.showMsgBox(").empty());
         }
     }
 }
@@ -233,17 +265,65 @@ TEST_F(QueueTest, ProgressStaysAFractionAndEveryStateReachesTheListener) {
 
 TEST_F(QueueTest, AFinishedDownloadRecordsItsDigestAndTheEvent) {
     scripted::answerStringFor("getFilePathFromUrl", url(3).c_str(), "/dl/3.zip");
-    scripted::answerStringFor("calcMD5", "/dl/3.zip", "0123ABCD");
     parseThreeItems();
+    scripted::answerIntFor("getDonwloadedSize", url(3).c_str(), 100);
+    scripted::answerStringFor("calcMD5", "/dl/3.zip", "C"); // the checksum in another case
     ZelGameProperty::setString("calced_npk_checksum_3_en", "stale");
     dm->startDownloadQueue(3, {3});
     hostReports(url(3), 100, 100, 3);
-    EXPECT_EQ(ZelGameProperty::getString("calced_npk_checksum_3_en", ""), "0123ABCD");
+    EXPECT_EQ(ZelGameProperty::getString("calced_npk_checksum_3_en", ""), "C");
     EXPECT_TRUE(dm->getAlbumData(3)->downloaded);
+    EXPECT_FLOAT_EQ(dm->getAlbumData(3)->progress, 1.0f);
     EXPECT_EQ(callsStartingWith("ZelGameWebLog."),
               (Calls{"ZelGameWebLog.addLogArgs(\"item_name\", \"" + url(3) + "\")",
                      "ZelGameWebLog.sendLog(\"download_complete\")"}));
+    EXPECT_TRUE(callsStartingWith("ZelGameContentProxy.deleteFile(").empty());
     EXPECT_EQ(listener.heard, Calls{"3 100/100 state 3"});
+}
+
+// A finished download whose file is not the catalogue's package (a size or a digest that
+// differs, or no digest at all) does not count: the file is removed, no digest is recorded,
+// the package is tried once more, and then the failure notice shows and the queue goes on.
+TEST_F(QueueTest, AFinishedDownloadThatIsNotThePackageFailsAndIsTriedOnceMore) {
+    struct Case {
+        const char* name;
+        int bytes;
+        const char* digest;
+    };
+    const std::vector<Case> cases = {
+        {"bytes flipped", 100, "ffff"},
+        {"too short", 99, "c"},
+        {"too long", 101, "c"},
+        {"no digest from the host", 100, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startAfresh();
+        parseThreeItems();
+        onTheDevice(url(3), c.bytes, c.digest);
+        ZelGameProperty::setString("calced_npk_checksum_3_en", "c"); // left by an earlier copy
+        dm->startDownloadQueue(3, {3, 5});
+        hostReports(url(3), 100, 100, 2);
+        EXPECT_FALSE(dm->getAlbumData(3)->downloaded);
+        EXPECT_FLOAT_EQ(dm->getAlbumData(3)->progress, 0.0f);
+        EXPECT_EQ(ZelGameProperty::getString("calced_npk_checksum_3_en", "?"), "");
+        EXPECT_EQ(callsStartingWith("ZelGameContentProxy.deleteFile("),
+                  Calls{"ZelGameContentProxy.deleteFile(\"" + url(3) + "\")"});
+        EXPECT_EQ(dm->getCurrentDownload().albumId, 3);
+        EXPECT_EQ(dm->getCurrentDownload().attempt, 3);
+        EXPECT_TRUE(callsStartingWith("ZelGameMsgBox.showMsgBox(").empty());
+
+        hostReports(url(3), 100, 100, 2);
+        EXPECT_FALSE(dm->getAlbumData(3)->downloaded);
+        EXPECT_EQ(dm->getCurrentDownload().albumId, 5);
+        EXPECT_EQ(callsStartingWith("ZelGameContentProxy.download(\"" + url(3)).size(), 2u);
+        EXPECT_EQ(callsStartingWith("ZelGameMsgBox.showMsgBox("),
+                  Calls{"ZelGameMsgBox.showMsgBox(\"<title_confirm>\", \"<download_failed>\", " +
+                        std::to_string(ZelGameMsgBox::g_iCurrentSeqId) + ", 0)"});
+        EXPECT_TRUE(callsStartingWith("ZelGameWebLog.").empty());
+        // The album hears a failure, not a finished download.
+        EXPECT_EQ(listener.heard, (Calls{"3 100/100 state 6", "3 100/100 state 6"}));
+    }
 }
 
 TEST_F(QueueTest, AStopCancelsAndALateEndOfTheCancelledDownloadClearsIt) {
@@ -268,6 +348,8 @@ TEST_F(QueueTest, APackageReplacedWhileQueuedIsFollowedAtItsNewAddress) {
     parseThreeItems();
     dm->startDownloadQueue(3, {3, 5});
     dm->parseData(documentWith({{3, url(3), 100, "c"}, {5, url(5) + "?v2", 100, "d"}}));
+    delivered(3);
+    onTheDevice(url(5) + "?v2", 100, "d");
     hostReports(url(3), 100, 100, 2);
     EXPECT_EQ(dm->getCurrentDownload().url, url(5) + "?v2");
     EXPECT_EQ(callsStartingWith("ZelGameContentProxy.download(").back(),

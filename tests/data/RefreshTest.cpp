@@ -1,5 +1,7 @@
 // The verification pass: recorded facts per item and package locale, a package replaced in the
-// catalogue, digests compared without regard to case.
+// catalogue, digests compared without regard to case, a package without a digest hashed before
+// it counts, old files kept until their replacement is verified, files of other items never
+// deleted.
 #include "tests/data/support/DataTestFixture.h"
 
 namespace datatest {
@@ -32,64 +34,150 @@ TEST_F(RefreshTest, AnUnchangedPackageIsPresentWhenItsDigestAndSizeMatch) {
         const char* name;
         const char* digest;
         int got;
+        const char* hashed; // what the host's calcMD5 answers; nullptr: it is not asked
         bool downloaded;
         float progress;
     };
     const std::vector<Case> cases = {
-        {"digest in another letter case", "ABCDEF0123", 1000, true, 1.0f},
-        {"same digest, file incomplete", "abcdef0123", 400, false, 0.4f},
-        {"digest differs, size matches", "ffffffffff", 1000, false, 1.0f},
-        {"no digest yet, size matches", "", 1000, true, 1.0f},
-        {"no digest yet, nothing there", "", 0, false, 0.0f},
+        {"digest in another letter case", "ABCDEF0123", 1000, nullptr, true, 1.0f},
+        {"same digest, file incomplete", "abcdef0123", 400, nullptr, false, 0.4f},
+        {"digest differs, size matches", "ffffffffff", 1000, nullptr, false, 1.0f},
+        {"no digest yet, the file hashes to the checksum", "", 1000, "ABCDEF0123", true, 1.0f},
+        {"no digest yet, the file hashes to another digest", "", 1000, "ffffffffff", false, 1.0f},
+        {"no digest yet, the host cannot hash the file", "", 1000, "", false, 1.0f},
+        {"no digest yet, nothing there", "", 0, nullptr, false, 0.0f},
     };
     scripted::answerStringFor("getFilePathFromUrl", kUrl, "/dl/101.zip");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recordFacts("en", 1000, "AbCdEf0123", kUrl, c.digest);
         scripted::answerIntFor("getDonwloadedSize", kUrl, c.got);
+        scripted::answerStringFor("calcMD5", "/dl/101.zip", c.hashed ? c.hashed : "");
         scripted::clearCalls();
         dm->parseData(documentWith({{101, kUrl, 1000, "abcdef0123"}}));
         EXPECT_EQ(dm->getAlbumData(101)->downloaded, c.downloaded);
         EXPECT_FLOAT_EQ(dm->getAlbumData(101)->progress, c.progress);
         EXPECT_TRUE(callsStartingWith("ZelGameContentProxy.deleteFile(").empty());
-        EXPECT_TRUE(factWrites().empty()); // facts unchanged
+        EXPECT_EQ(callsStartingWith("ZelGamePatcher.calcMD5(").size(), c.hashed ? 1u : 0u);
+        // The facts stay; a digest the host computed is recorded, an empty one never is.
+        const std::string hashed = c.hashed ? c.hashed : "";
+        EXPECT_EQ(factWrites(),
+                  hashed.empty()
+                      ? Calls{}
+                      : Calls{"ZelGameProperty.setString(\"calced_npk_checksum_101_en\", "
+                              "\"" +
+                              hashed + "\")"});
+        const std::string digest = hashed.empty() ? c.digest : hashed;
         EXPECT_TRUE(logged("DataManager",
-                           std::string("check = calcMD5 : ") + c.digest +
+                           "check = calcMD5 : " + digest +
                                " , NPK : abcdef0123  size : " + std::to_string(c.got) + " = 1000"));
     }
 }
 
-TEST_F(RefreshTest, AReplacedPackageIsDeletedAndItsFactsRecordedAfresh) {
+// A new size or checksum at the same address: the file there is of no use and is deleted.
+TEST_F(RefreshTest, APackageReplacedAtItsAddressIsDeletedAndItsFactsRecordedAfresh) {
     struct Case {
         const char* name;
         int size;
         const char* checksum;
-        const char* url;
         int got;
+        const char* hashed;
         bool downloaded;
     };
     const std::vector<Case> cases = {
-        {"new checksum, old file still complete", 1000, "99999999", kUrl, 1000, true},
-        {"new checksum, nothing there", 1000, "99999999", kUrl, 0, false},
-        {"new size", 2000, "abcdef0123", kUrl, 1000, false},
-        {"new address", 1000, "abcdef0123", "http://h/101-v2.zip", 0, false},
+        {"new checksum, the file hashes to the old one", 1000, "99999999", 1000, "abcdef0123",
+         false},
+        {"new checksum, the file there already is the new package", 1000, "99999999", 1000,
+         "99999999", true},
+        {"new checksum, nothing there", 1000, "99999999", 0, "", false},
+        {"new size", 2000, "abcdef0123", 1000, "abcdef0123", false},
     };
     scripted::answerStringFor("getFilePathFromUrl", kUrl, "/dl/101.zip");
-    scripted::answerStringFor("getFilePathFromUrl", "http://h/101-v2.zip", "/dl/101-v2.zip");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         recordFacts("en", 1000, "abcdef0123", kUrl, "abcdef0123");
-        scripted::answerIntFor("getDonwloadedSize", c.url, c.got);
+        scripted::answerIntFor("getDonwloadedSize", kUrl, c.got);
+        scripted::answerStringFor("calcMD5", "/dl/101.zip", c.hashed);
         scripted::clearCalls();
-        dm->parseData(documentWith({{101, c.url, c.size, c.checksum}}));
+        dm->parseData(documentWith({{101, kUrl, c.size, c.checksum}}));
         EXPECT_EQ(callsStartingWith("ZelGameContentProxy.deleteFile("),
                   Calls{std::string("ZelGameContentProxy.deleteFile(\"") + kUrl + "\")"});
         EXPECT_EQ(ZelGameProperty::getInt("original_npk_content_size_101_en", 0), c.size);
         EXPECT_EQ(ZelGameProperty::getString("original_npk_checksum_101_en", ""), c.checksum);
-        EXPECT_EQ(ZelGameProperty::getString("original_npk_url_101_en", ""), c.url);
-        EXPECT_EQ(ZelGameProperty::getString("calced_npk_checksum_101_en", "?"), "");
+        EXPECT_EQ(ZelGameProperty::getString("original_npk_url_101_en", ""), kUrl);
         EXPECT_EQ(dm->getAlbumData(101)->downloaded, c.downloaded);
     }
+}
+
+// A new address: the old file stays (the child's video is not lost to a package that may
+// never arrive) until the new package is verified, and then it is deleted.
+TEST_F(RefreshTest, AnOldAddressKeepsItsFileUntilTheNewPackageIsVerified) {
+    const char* newUrl = "http://h/101-v2.zip";
+    scripted::answerStringFor("getFilePathFromUrl", kUrl, "/dl/101.zip");
+    scripted::answerStringFor("getFilePathFromUrl", newUrl, "/dl/101-v2.zip");
+    recordFacts("en", 1000, "abcdef0123", kUrl, "abcdef0123");
+    scripted::answerIntFor("getDonwloadedSize", newUrl, 0);
+    dm->parseData(documentWith({{101, newUrl, 1000, "abcdef0123"}}));
+    EXPECT_TRUE(callsStartingWith("ZelGameContentProxy.deleteFile(").empty());
+    EXPECT_EQ(ZelGameProperty::getString("original_npk_url_101_en", ""), newUrl);
+    EXPECT_EQ(ZelGameProperty::getString("calced_npk_checksum_101_en", "?"), "");
+    EXPECT_EQ(ZelGameProperty::getString("superseded_npk_url_101_en", ""), kUrl);
+    EXPECT_FALSE(dm->getAlbumData(101)->downloaded);
+
+    // Another new address before the first arrived: the earliest file is the one kept.
+    const char* thirdUrl = "http://h/101-v3.zip";
+    scripted::answerStringFor("getFilePathFromUrl", thirdUrl, "/dl/101-v3.zip");
+    dm->parseData(documentWith({{101, thirdUrl, 1000, "abcdef0123"}}));
+    EXPECT_EQ(callsStartingWith("ZelGameContentProxy.deleteFile("),
+              Calls{std::string("ZelGameContentProxy.deleteFile(\"") + newUrl + "\")"});
+    EXPECT_EQ(ZelGameProperty::getString("superseded_npk_url_101_en", ""), kUrl);
+
+    // The new package is there and hashes right: now the old file goes.
+    scripted::clearCalls();
+    scripted::answerIntFor("getDonwloadedSize", thirdUrl, 1000);
+    scripted::answerStringFor("calcMD5", "/dl/101-v3.zip", "abcdef0123");
+    dm->refreshDatas();
+    EXPECT_TRUE(dm->getAlbumData(101)->downloaded);
+    EXPECT_EQ(callsStartingWith("ZelGameContentProxy.deleteFile("),
+              Calls{std::string("ZelGameContentProxy.deleteFile(\"") + kUrl + "\")"});
+    EXPECT_EQ(ZelGameProperty::getString("superseded_npk_url_101_en", "?"), "");
+}
+
+// Two items may name one file: replacing one item's package never deletes the other's.
+TEST_F(RefreshTest, AFileAnotherItemNamesIsNeverDeleted) {
+    scripted::answerStringFor("getFilePathFromUrl", kUrl, "/dl/101.zip");
+    recordFacts("en", 1000, "abcdef0123", kUrl, "abcdef0123");
+    scripted::answerIntFor("getDonwloadedSize", kUrl, 1000);
+    dm->parseData(documentWith({{101, kUrl, 1000, "99999999"}, {102, kUrl, 1000, "abcdef0123"}}));
+    EXPECT_TRUE(callsStartingWith("ZelGameContentProxy.deleteFile(").empty());
+    EXPECT_TRUE(logged("DataManager", "kept /dl/101.zip: another album item names that file"));
+}
+
+// A refresh deletes nothing for an item the document dropped (a field of the wrong type) or
+// whose new address the host refuses; such an item leaves the catalogue with a logged reason.
+TEST_F(RefreshTest, DroppedItemsAndRefusedAddressesDeleteNothing) {
+    const char* refusedUrl = "http://h/elsewhere.zip";
+    scripted::answerStringFor("getFilePathFromUrl", kUrl, "/dl/101.zip");
+    scripted::answerStringFor("getFilePathFromUrl", refusedUrl, "");
+    const std::vector<std::pair<const char*, std::string>> documents = {
+        {"size as text",
+         R"({"album_list": [{"album_item_id": 101, "data": {"url": "http://h/101.zip",
+                                                              "size": "1000", "checksum": "c"}}]})"},
+        {"refused address", documentWith({{101, refusedUrl, 1000, "abcdef0123"}})},
+        {"item gone", documentWith({{102, "http://h/102.zip", 10, "aa"}})},
+    };
+    for (const auto& [name, document] : documents) {
+        SCOPED_TRACE(name);
+        recordFacts("en", 1000, "abcdef0123", kUrl, "abcdef0123");
+        scripted::clearCalls();
+        dm->parseData(document);
+        EXPECT_EQ(dm->getAlbumData(101), nullptr);
+        EXPECT_TRUE(callsStartingWith("ZelGameContentProxy.deleteFile(").empty());
+        EXPECT_EQ(ZelGameProperty::getString("original_npk_url_101_en", ""), kUrl);
+    }
+    EXPECT_TRUE(
+        logged("DataManager",
+               std::string("album item 101 dropped: the host refuses its address ") + refusedUrl));
 }
 
 TEST_F(RefreshTest, AFirstRefreshDeletesNothingAndRecordsTheFacts) {
@@ -117,6 +205,7 @@ TEST_F(RefreshTest, ThePackageLocaleChoosesTheSetOfRecordedFacts) {
         SCOPED_TRACE(std::string(c.language) + " " + c.customLocale);
         scripted::reset();
         scripted::keepProperties(true);
+        scripted::answerPathsForAddresses(true);
         LumoUtil::setCurrentLanguageCode(c.language);
         ZelGameProperty::setString("custom_locale", c.customLocale);
         // Facts only under the expected locale: a complete, verified package.
@@ -141,7 +230,7 @@ TEST_F(RefreshTest, ChangingTheCustomLocaleStartsAFreshSetOfFacts) {
         documentWith({{101, kUrl, 1000, "abcdef0123"}, {102, "http://h/102.zip", 5, "aa"}}));
     EXPECT_EQ(ZelGameProperty::getInt("original_npk_content_size_101_store_b", 0), 1000);
     EXPECT_EQ(ZelGameProperty::getString("original_npk_url_102_store_b", ""), "http://h/102.zip");
-    EXPECT_EQ(ZelGameProperty::getString("calced_npk_checksum_101_store_b", "absent"), "");
+    EXPECT_EQ(ZelGameProperty::getString("calced_npk_checksum_101_store_b", ""), "");
     EXPECT_FALSE(dm->getAlbumData(101)->downloaded);
     // The facts recorded under the former locale stay as they were.
     EXPECT_EQ(ZelGameProperty::getString("calced_npk_checksum_101_en", ""), "abcdef0123");

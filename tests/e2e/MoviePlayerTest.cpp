@@ -8,6 +8,7 @@
 
 #include "engine/image/Image.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -265,10 +266,60 @@ expect-no-node download
     EXPECT_EQ(storedValue(readFile(path("data/properties.txt")), "play_movie_count"), "1");
 }
 
+// The server hands out the album's first package with bytes flipped (same size): the download
+// fails its digest twice, nothing of it is kept, the album shows its download button with the
+// failure notice and a tap on its panel plays nothing. The next run, with the good package on
+// the server, fetches it and plays it.
+TEST_F(MoviePlayerTest, ADamagedDownloadNeverPlaysAndTheGoodPackagePlaysInTheNextRun) {
+    const fs::path content = m_dir / "content";
+    fs::copy(PLAYROOM_BUILT_CONTENT, content, fs::copy_options::recursive);
+    const fs::path served = content / "packages" / "101.zip";
+    const std::string good = readFile(served);
+    std::string damaged = good;
+    for (size_t at = damaged.size() / 3; at < damaged.size() / 3 + 16; ++at)
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x5a);
+    writeFile(served, damaged);
+
+    writeScript("damaged.txt", R"(wait-scene MainScene 30000
+wait 500
+tap-node onVideo1Click
+wait-scene AlbumScene 5000
+wait-dialog 20000
+expect-dialog A video could not be downloaded whole.
+answer-dialog 0
+expect-node download
+)" + std::string(kTapFirstPanel) + R"(
+wait 1000
+expect-scene AlbumScene
+)");
+    const std::string options = "--content-dir " + quoted(content.string()) + " --network wifi";
+    const AppRun first = run("damaged.txt", options);
+    ASSERT_EQ(first.status, 0) << first.output;
+    for (const auto& file : fs::directory_iterator(path("data/downloads")))
+        EXPECT_NE(readFile(file.path()), damaged) << file.path() << " keeps the damaged bytes";
+    const std::string store = readFile(path("data/properties.txt"));
+    EXPECT_EQ(storedValue(store, "calced_npk_checksum_101_en"), "(absent)");
+    EXPECT_TRUE(eventsNamed(path("data/events.jsonl"), "movie_play_info").empty());
+
+    writeFile(served, good);
+    writeScript("good.txt", std::string(kOpenTheDownloadedAlbum) + kTapFirstPanel + R"(
+wait-scene MoviePlayerScene 3000
+wait 1000
+shot playing
+)");
+    const AppRun second = run("good.txt", options);
+    ASSERT_EQ(second.status, 0) << second.output;
+    const Frame video = frame(builtPackage(101), 1.0);
+    ASSERT_TRUE(video.valid());
+    EXPECT_GT(frameShare(shot("01-playing.png"), video, kMiddleTop, kMiddleBottom), 0.85);
+}
+
 // Packages that download and verify but whose video is damaged: the first, third and fourth of
 // the album, damaged three ways. Each reports an error and the player goes on: from the first
 // to the second (which plays), from the third to the fourth, and after the fourth, the last,
-// back to the album. One viewing event each; the app runs on to the script's end.
+// back to the album. One viewing event each; the app runs on to the script's end. The packages
+// that did not play no longer count as downloaded: the parent is told once, and the album
+// fetches them again.
 TEST_F(MoviePlayerTest, DamagedVideosAreReportedAndThePlayerGoesOnToTheNextOrTheAlbum) {
     ASSERT_TRUE(putDamagedPackage(101, Damage::IndexZeroed));
     ASSERT_TRUE(putDamagedPackage(103, Damage::SamplesScrambled));
@@ -278,8 +329,10 @@ wait-scene MoviePlayerScene 3000
 wait 1000
 shot second
 wait-scene AlbumScene 6000
-wait 300
-expect-no-node download
+wait 500
+answer-dialog 0
+wait-gone download 20000
+expect-no-dialog
 )");
     const AppRun app =
         run("damaged.txt", "--content-dir " + quoted(path("content")) + " --network wifi");
@@ -303,6 +356,18 @@ expect-no-node download
         EXPECT_EQ(viewings[i].arg("last_act"), ends[i][1]) << ends[i][0];
     }
     EXPECT_EQ(storedValue(readFile(path("data/properties.txt")), "play_movie_count"), "1");
+    // Fetched twice each: the three that failed to play, once the one that played.
+    const std::vector<AnalyticsEvent> downloads =
+        eventsNamed(path("data/events.jsonl"), "download_complete");
+    for (const auto& [id, times] : {std::pair{101, 2}, {102, 1}, {103, 2}, {104, 2}}) {
+        const std::string package = "/packages/" + std::to_string(id) + ".zip";
+        EXPECT_EQ(std::count_if(downloads.begin(), downloads.end(),
+                                [&](const AnalyticsEvent& e) {
+                                    return e.arg("item_name").find(package) != std::string::npos;
+                                }),
+                  times)
+            << package;
+    }
 }
 
 } // namespace

@@ -368,6 +368,7 @@ TEST(NavigationStringsTest, EveryTextTheScreensShowIsInBothLanguages) {
                                 "download_data",
                                 "download_data_hold",
                                 "external_storage_exceed_for_download",
+                                "download_failed",
                                 "review_dlg_msg",
                                 "review_dlg_rate",
                                 "review_dlg_later",

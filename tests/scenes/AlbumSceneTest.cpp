@@ -125,6 +125,12 @@ protected:
         runFrames(2);
         return scene;
     }
+    // Album 2 (groups of 4 and 3 items) opened on Wi-Fi: the queue starts on its items.
+    AlbumScene* startOnWifi() {
+        scripted::answerInt("getNetworkState", ZelGameUtils::NetworkWifi);
+        parseCatalogue(4, 3);
+        return start();
+    }
     // The middle of a node on the screen.
     static Vec2 centreOf(engine::Node* node) {
         const Size size = node->getContentSize();
@@ -135,6 +141,11 @@ protected:
                              "(Ljava/lang/String;JJI)V",
                              {CallbackArg::string(url(id)), CallbackArg::longInteger(a),
                               CallbackArg::longInteger(b), CallbackArg::integer(state)}));
+    }
+    // The host has `bytes` of item `id`'s package on the device, hashing to `digest`.
+    static void onTheDevice(int id, int bytes, const char* digest) {
+        scripted::answerIntFor("getDonwloadedSize", url(id).c_str(), bytes);
+        scripted::answerStringFor("calcMD5", ("/scripted-downloads/" + url(id)).c_str(), digest);
     }
     static Calls downloads() { return callsStartingWith("ZelGameContentProxy.download("); }
     static Calls dialogs() { return callsStartingWith("ZelGameMsgBox.showMsgBox("); }
@@ -265,9 +276,7 @@ TEST_F(AlbumSceneTest, DownloadButtonStopsTheRunningQueueAndStartsItAgain) {
 }
 
 TEST_F(AlbumSceneTest, GaugeFollowsTheProgressAndTheIndicatorOnlyProgressReports) {
-    scripted::answerInt("getNetworkState", ZelGameUtils::NetworkWifi);
-    parseCatalogue(4, 3);
-    AlbumScene* scene = start();
+    AlbumScene* scene = startOnWifi();
     ASSERT_EQ(dm->getCurrentDownload().albumId, 201);
     const AlbumScene::ItemPanel& panel = scene->getItemPanels()[0];
     engine::Node* gauge = LumoUtil::findFirstChildByTag(panel.slider.get(), "sliderGauge", false);
@@ -278,6 +287,7 @@ TEST_F(AlbumSceneTest, GaugeFollowsTheProgressAndTheIndicatorOnlyProgressReports
     EXPECT_FLOAT_EQ(gauge->getContentSize().width, 0.25f * 200);
     EXPECT_FLOAT_EQ(gauge->getContentSize().height, 10);
     EXPECT_TRUE(panel.downloadIndicator->isVisible());
+    onTheDevice(201, 100, "c");
     hostReports(201, 100, 100, 2);
     EXPECT_FALSE(panel.downloadButton->isVisible());
     EXPECT_FALSE(panel.slider->isVisible());
@@ -288,6 +298,29 @@ TEST_F(AlbumSceneTest, GaugeFollowsTheProgressAndTheIndicatorOnlyProgressReports
     EXPECT_TRUE(next.downloadIndicator->isVisible());
     hostReports(202, 50, 100, 5);
     EXPECT_FALSE(next.downloadIndicator->isVisible());
+}
+
+// A download that is not the catalogue's package leaves its panel with the download button
+// and an empty gauge, and after the second attempt the failure notice.
+TEST_F(AlbumSceneTest, ADamagedDownloadShowsTheDownloadButtonAgainWithTheNotice) {
+    AlbumScene* scene = startOnWifi();
+    ASSERT_EQ(dm->getCurrentDownload().albumId, 201);
+    const AlbumScene::ItemPanel& panel = scene->getItemPanels()[0];
+    engine::Node* gauge = LumoUtil::findFirstChildByTag(panel.slider.get(), "sliderGauge", false);
+    ASSERT_TRUE(gauge);
+    onTheDevice(201, 100, "0000"); // the right size, bytes flipped
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        hostReports(201, 90, 100, 1);
+        hostReports(201, 100, 100, 2);
+        EXPECT_TRUE(panel.downloadButton->isVisible()) << attempt;
+        EXPECT_TRUE(panel.slider->isVisible()) << attempt;
+        EXPECT_FLOAT_EQ(gauge->getContentSize().width, 0) << attempt;
+        EXPECT_FALSE(panel.downloadIndicator->isVisible()) << attempt;
+    }
+    EXPECT_FALSE(dm->getAlbumData(201)->downloaded);
+    EXPECT_EQ(dm->getCurrentDownload().albumId, 202);
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_NE(dialogs().front().find("download_failed"), std::string::npos) << dialogs().front();
 }
 
 // The more button's way out: after its effect, the parental lock and nothing else; a double

@@ -1,6 +1,7 @@
 // The base fixture of the app's scene tests: the real director in virtual time on a headless
 // surface (design 1024 x 768 on 256 x 192 view pixels, 144 dpi), the bridge tests' VM with a
-// fresh ScriptedBackend whose property store keeps what is written, the content data emptied,
+// fresh ScriptedBackend whose property store keeps what is written and which gives every package
+// address a local path of its own, the content data emptied,
 // English texts, the log captured and a temporary resource folder for the small layout files
 // each test writes. At the end the scenes are ended, then onScenesEnded() runs, then the data
 // is emptied again and the VM must not have warned.
@@ -37,6 +38,7 @@ protected:
         hosttest::startHostTestJvm();
         hosttest::scripted::reset();
         hosttest::scripted::keepProperties(true);
+        hosttest::scripted::answerPathsForAddresses(true);
         hosttest::clearJvmOutput();
         LumoUtil::setCurrentLanguageCode("en");
         dm = DataManager::shareInstance();

@@ -54,7 +54,8 @@ TEST_F(MoviePlayerDesktopTest, FailedVideosMoveOnAndTheLastReturnsToTheAlbum) {
     EXPECT_TRUE(runUntil([&] { return scene->getPlayIndex() == 1; }, 600));
     EXPECT_TRUE(runUntil([&] { return onAlbum(); }, 600));
     EXPECT_EQ(g_albumScenesMade, 1);
-    EXPECT_EQ(ZelGameProperty::getInt(MoviePlayerScene::kPlayCountKey, 0), 1);
+    // Nothing was watched: the visit does not count towards the review request.
+    EXPECT_EQ(ZelGameProperty::getInt(MoviePlayerScene::kPlayCountKey, 0), 0);
     EXPECT_TRUE(m_log.contains("the video could not be played; moving on"));
 
     // The backend's analytics file: one viewing event per video, each ended by the error.

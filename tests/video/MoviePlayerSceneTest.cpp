@@ -270,6 +270,39 @@ TEST_F(MoviePlayerSceneTest, HomeButtonLeavesWithItsEventAndCountsTheDeparture) 
     EXPECT_EQ(g_albumScenesMade, 1);
 }
 
+// A package the player cannot open no longer counts as downloaded: it is removed, queued to be
+// fetched again and the parent is told; a visit that only failed does not count as watched.
+TEST_F(MoviePlayerSceneTest, APackageThatCannotBeOpenedIsFetchedAgainAndDoesNotCount) {
+    const std::string url = "http://cdn/101.zip";
+    scripted::answerIntFor("getDonwloadedSize", url.c_str(), 100);
+    scripted::answerStringFor("calcMD5", "/pkg/101.zip", "c");
+    parseCatalogue();
+    ASSERT_TRUE(dm->getAlbumData(101)->downloaded);
+    ZelGameProperty::setInt(MoviePlayerScene::kPlayCountKey, 4);
+    start({101}, 0);
+    scripted::clearCalls();
+    fails();
+    runSeconds(0.5f);
+    EXPECT_TRUE(onAlbum());
+    EXPECT_EQ(playCount(), 4);
+    EXPECT_FALSE(dm->getAlbumData(101)->downloaded);
+    EXPECT_EQ(callsStartingWith("ZelGameContentProxy.deleteFile("),
+              Calls{"ZelGameContentProxy.deleteFile(\"" + url + "\")"});
+    ASSERT_EQ(dm->getDownloadQueue().size(), 1u);
+    EXPECT_EQ(dm->getDownloadQueue().front().albumId, 101);
+    // The notice waits for the album (the queue's next listener), so that it covers no video.
+    EXPECT_TRUE(callsStartingWith("ZelGameMsgBox.showMsgBox(").empty());
+    struct AlbumScreen : OnAlbumDownloadStateListener {
+        void onAlbumDownloadState(int, uint64_t, uint64_t,
+                                  ZelGameContentProxyHandler::DownloadState) override {}
+    } album;
+    dm->setOnAlbumDownloadStateListener(&album);
+    dm->setOnAlbumDownloadStateListener(nullptr);
+    const Calls boxes = callsStartingWith("ZelGameMsgBox.showMsgBox(");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes.front().find("download_failed"), std::string::npos) << boxes.front();
+}
+
 TEST_F(MoviePlayerSceneTest, ErrorOnTheLastVideoLeavesForTheAlbum) {
     parseCatalogue();
     start({101}, 0);

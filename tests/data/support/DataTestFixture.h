@@ -1,6 +1,7 @@
 // The fixture of the content-data tests: the bridge tests' VM with a fresh ScriptedBackend whose
-// property store keeps what is written (so recorded facts survive from one step to the next),
-// the DataManager singleton emptied, notices recorded, English as the language.
+// property store keeps what is written (so recorded facts survive from one step to the next)
+// and which gives every package address a local path of its own, the DataManager singleton
+// emptied, notices recorded, English as the language.
 #pragma once
 
 #include "data/DataManager.h"
@@ -24,6 +25,9 @@ public:
         dm.m_queueState = 0;
         dm.m_downloadQueue.clear();
         dm.m_albumDownloadStateListener = nullptr;
+        dm.m_packagePaths = datadetail::PackagePaths{};
+        dm.m_failureNoticeShown = false;
+        dm.m_failureNoticePending = false;
         dm.setNotices(nullptr);
         datadetail::g_localPushRegistered = false;
     }
@@ -49,6 +53,7 @@ protected:
     void SetUp() override {
         hosttest::HostTest::SetUp();
         hosttest::scripted::keepProperties(true);
+        hosttest::scripted::answerPathsForAddresses(true);
         LumoUtil::setCurrentLanguageCode("en");
         dm = DataManager::shareInstance();
         DataManagerTestAccess::reset(*dm);

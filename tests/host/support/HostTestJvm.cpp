@@ -232,6 +232,9 @@ void answerStringForNumber(const char* method, double firstArgument, const char*
 void keepProperties(bool on) {
     callScripted("keepProperties", "(Z)V", static_cast<jboolean>(on));
 }
+void answerPathsForAddresses(bool on) {
+    callScripted("answerPathsForAddresses", "(Z)V", static_cast<jboolean>(on));
+}
 void recordCalls(bool on) {
     callScripted("recordCalls", "(Z)V", static_cast<jboolean>(on));
 }

@@ -53,6 +53,9 @@ void answerStringForNumber(const char* method, double firstArgument, const char*
 // While on, the property methods without a scripted answer behave like a store that starts
 // empty: sets keep their value, gets return it or the caller's default. Off after reset().
 void keepProperties(bool on);
+// While on, getFilePathFromUrl without a scripted answer gives every non-empty address the
+// path "/scripted-downloads/<address>", as a host accepting every address. Off after reset().
+void answerPathsForAddresses(bool on);
 void recordCalls(bool on);
 std::vector<std::string> calls(); // "HostClass.method(arg, ...)", oldest first
 std::vector<long long> callThreadIds();

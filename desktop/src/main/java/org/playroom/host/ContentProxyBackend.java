@@ -9,6 +9,12 @@ public interface ContentProxyBackend {
     /** Starts fetching {@code url}; true when the download was accepted. */
     boolean download(String url, String checksum, boolean flag);
 
+    /**
+     * The size the next download of {@code url} must have: a body that runs past it ends that
+     * download with state 6, and nothing of it is kept. 0 or less: no limit.
+     */
+    void setExpectedSize(String url, long bytes);
+
     boolean cancelDownload(String url);
 
     boolean cancelAllDownloads();

@@ -16,6 +16,10 @@ public final class ZelGameContentProxy {
         return Host.backend().contentProxy().download(url, checksum, flag);
     }
 
+    public static void setExpectedSize(String url, long bytes) {
+        Host.backend().contentProxy().setExpectedSize(url, bytes);
+    }
+
     public static boolean cancelDownload(String url) {
         return Host.backend().contentProxy().cancelDownload(url);
     }

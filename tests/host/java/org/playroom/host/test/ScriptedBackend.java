@@ -58,6 +58,9 @@ public final class ScriptedBackend implements InvocationHandler {
         HOST_CLASSES.put(PermissionBackend.class, "PermissionProxy");
     }
 
+    /** Where the unscripted local paths of package addresses lie (see answerPathsForAddresses). */
+    public static final String PATHS_FOLDER = "/scripted-downloads/";
+
     private static ScriptedBackend current;
     private static volatile boolean recording = true;
 
@@ -69,6 +72,7 @@ public final class ScriptedBackend implements InvocationHandler {
     // value or the caller's default.
     private final Map<String, Object> properties = new HashMap<>();
     private boolean keepingProperties;
+    private boolean pathsForAddresses;
     private final Object facades;
 
     private ScriptedBackend() {
@@ -116,6 +120,11 @@ public final class ScriptedBackend implements InvocationHandler {
             if (answer == null && keepingProperties
                     && method.getDeclaringClass() == PropertyBackend.class) {
                 return keptProperty(method, args);
+            }
+            if (answer == null && pathsForAddresses
+                    && method.getName().equals("getFilePathFromUrl")
+                    && args[0] instanceof String && !((String) args[0]).isEmpty()) {
+                return PATHS_FOLDER + args[0];
             }
         }
         if (answer instanceof RuntimeException) {
@@ -262,6 +271,18 @@ public final class ScriptedBackend implements InvocationHandler {
         ScriptedBackend b = backend();
         synchronized (b) {
             b.keepingProperties = on;
+        }
+    }
+
+    /**
+     * While on, getFilePathFromUrl without a scripted answer gives every non-empty address a
+     * path of its own, PATHS_FOLDER followed by the address, as a host that accepts every
+     * address would. Off after reset().
+     */
+    public static void answerPathsForAddresses(boolean on) {
+        ScriptedBackend b = backend();
+        synchronized (b) {
+            b.pathsForAddresses = on;
         }
     }
 

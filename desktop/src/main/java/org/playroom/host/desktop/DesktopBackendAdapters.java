@@ -78,6 +78,11 @@ final class DesktopBackendAdapters {
         }
 
         @Override
+        public void setExpectedSize(String url, long bytes) {
+            m_downloads.setExpectedSize(url, bytes);
+        }
+
+        @Override
         public boolean cancelDownload(String url) {
             return m_downloads.cancel(url);
         }

@@ -37,6 +37,7 @@ import java.util.regex.Pattern;
  * <pre>
  *   DownloadService(Path folder, PostToRenderThread post, Listener listener)
  *   boolean download(String address, String checksum, boolean flag)
+ *   void setExpectedSize(String address, long bytes)   the size the next download must have
  *   boolean cancel(String address)           boolean cancelAll()
  *   boolean delete(String address)
  *   long downloadedSize(String address)      size of the complete file, 0 when there is none
@@ -87,9 +88,13 @@ import java.util.regex.Pattern;
  *                        (404, 410)
  *   5 network failure    no connection, connection lost or reset, the body ended early, a
  *                        timeout or a stall, or 502/503/504 from the server
- *   6 other failure      any other HTTP status, a body longer than announced, a local file
- *                        error (folder not writable, disk full)
+ *   6 other failure      any other HTTP status, a body longer than announced or than the
+ *                        expected size, a local file error (folder not writable, disk full)
  * </pre>
+ * Expected size: {@link #setExpectedSize} before {@code download} gives the next download of
+ * the address a limit (the catalogue's size of the package). A body announced larger, or one
+ * that runs past it, ends with 6 as soon as that is known, and its ".part" is deleted: nothing
+ * of a package bigger than it should be stays on the device.
  * For states 4-6, a is the bytes kept in the ".part" and b the total when known. The end state
  * is posted after the address is free again, so a listener may start it again at once.
  *
@@ -124,6 +129,7 @@ public final class DownloadService implements AutoCloseable {
     private final Map<String, Task> m_running = new HashMap<>();
     private final Map<String, String> m_validators = new HashMap<>();
     private final Map<String, Long> m_totals = new HashMap<>();
+    private final Map<String, Long> m_expectedSizes = new HashMap<>();
     private volatile long m_progressIntervalNanos = TimeUnit.MILLISECONDS.toNanos(100);
     private volatile long m_stallNanos = TimeUnit.SECONDS.toNanos(30);
     private volatile UnaryOperator<String> m_resolver = UnaryOperator.identity();
@@ -169,11 +175,24 @@ public final class DownloadService implements AutoCloseable {
             if (m_running.containsKey(address)) {
                 return true;
             }
-            task = new Task(address, checksum, target);
+            Long expected = m_expectedSizes.remove(address);
+            task = new Task(address, checksum, target, expected != null ? expected : 0);
             m_running.put(address, task);
         }
         m_workers.execute(task);
         return true;
+    }
+
+    /** The size the next download of the address must have; 0 or less: none. */
+    public synchronized void setExpectedSize(String address, long bytes) {
+        if (address == null) {
+            return;
+        }
+        if (bytes > 0) {
+            m_expectedSizes.put(address, bytes);
+        } else {
+            m_expectedSizes.remove(address);
+        }
     }
 
     public boolean cancel(String address) {
@@ -351,7 +370,7 @@ public final class DownloadService implements AutoCloseable {
     }
 
     /** Thrown inside a task to end it with a state. */
-    private static final class End extends Exception {
+    private static class End extends Exception {
         private static final long serialVersionUID = 1L;
         final int state;
 
@@ -361,11 +380,19 @@ public final class DownloadService implements AutoCloseable {
         }
     }
 
+    /** A body larger than the package may be: a failure that keeps nothing of it. */
+    private static final class Oversized extends End {
+        private static final long serialVersionUID = 1L;
+
+        Oversized(String why) { super(FAILURE, why); }
+    }
+
     private final class Task implements Runnable {
         final String m_address;
         final String m_checksum;
         final Path m_target;
         final Path m_part;
+        final long m_limit; // the expected size; 0: none
         volatile long m_lastActivity = System.nanoTime();
         private volatile int m_abortState;
         private volatile InputStream m_body;
@@ -374,8 +401,9 @@ public final class DownloadService implements AutoCloseable {
         private long m_total;
         private long m_lastProgress;
 
-        Task(String address, String checksum, Path target) {
+        Task(String address, String checksum, Path target, long limit) {
             m_address = address;
+            m_limit = limit;
             m_checksum = checksum != null ? checksum : "";
             m_target = target;
             m_part = partOf(target);
@@ -416,6 +444,9 @@ public final class DownloadService implements AutoCloseable {
                 state = m_abortState != 0 ? m_abortState : end.state;
                 ServiceLog.warn(TAG,
                                 m_address + " ended with state " + state + ": " + end.getMessage());
+                if (end instanceof Oversized) {
+                    discardPart();
+                }
             } finally {
                 synchronized (this) {
                     m_thread = null;
@@ -429,6 +460,26 @@ public final class DownloadService implements AutoCloseable {
                 }
             }
             post(m_address, m_reached, m_total, state);
+        }
+
+        private void discardPart() {
+            try {
+                Files.deleteIfExists(m_part);
+            } catch (IOException failure) {
+                ServiceLog.warn(TAG, "cannot delete " + m_part + ": " + failure);
+            }
+            m_reached = 0;
+            synchronized (DownloadService.this) {
+                m_validators.remove(m_address);
+            }
+        }
+
+        /** Ends the download when the package would be larger than it may be. */
+        private void checkLimit(long bytes, String what) throws Oversized {
+            if (m_limit > 0 && bytes > m_limit) {
+                throw new Oversized(what + " " + bytes + " bytes, more than the expected " +
+                                    m_limit);
+            }
         }
 
         private void checkAborted() throws End {
@@ -501,6 +552,14 @@ public final class DownloadService implements AutoCloseable {
             } else if (status != 206) {
                 closeQuietly(response.body());
                 throw new End(stateOfStatus(status), "HTTP " + status);
+            }
+            if (length >= 0) {
+                try {
+                    checkLimit(offset + length, "announced");
+                } catch (Oversized oversized) {
+                    closeQuietly(response.body());
+                    throw oversized;
+                }
             }
             remember(response);
             receive(response.body(), offset, length, md5);
@@ -614,8 +673,9 @@ public final class DownloadService implements AutoCloseable {
                     }
                     m_lastActivity = System.nanoTime();
                     if (expectedEnd >= 0 && m_reached + read > expectedEnd) {
-                        throw new End(FAILURE, "more data than announced");
+                        throw new Oversized("more data than announced");
                     }
+                    checkLimit(m_reached + read, "a body of at least");
                     digests.submit(chunk, read); // written and hashed on threads of its own
                     m_reached += read;
                     postProgress(false);

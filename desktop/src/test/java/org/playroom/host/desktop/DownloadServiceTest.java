@@ -7,8 +7,11 @@ import static org.junit.Assert.assertNotNull;
 import static org.junit.Assert.assertSame;
 import static org.junit.Assert.assertTrue;
 
+import com.sun.net.httpserver.HttpServer;
 import java.io.IOException;
+import java.io.OutputStream;
 import java.net.BindException;
+import java.net.InetSocketAddress;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.attribute.FileTime;
@@ -314,7 +317,7 @@ public class DownloadServiceTest {
         assertTrue(Files.isDirectory(blocked));
         Object[][] cases = {
             {m_server.urlFor("missing.zip"), DownloadService.NO_PACKAGE},
-            {m_server.baseUrl() + "%2e%2e/secret.zip", DownloadService.FAILURE}, // 403
+            {m_server.baseUrl() + "a%2fsecret.zip", DownloadService.FAILURE}, // 403
             {"http://127.0.0.1:1/refused.zip", DownloadService.NETWORK_FAILURE},
         };
         for (Object[] c : cases) {
@@ -331,15 +334,12 @@ public class DownloadServiceTest {
         Files.write(m_content.resolve("escape.zip"), new byte[] {1, 2, 3});
         String base = m_server.baseUrl();
         String[] addresses = {
-            base + "../../escape.zip",
-            base + "%2e%2e/%2e%2e/escape.zip",
             base + "a/%2E%2E%2F%2E%2E%2Fescape.zip",
             base + "..%2f..%2f..%2fescape.zip",
             base + "%252e%252e/escape.zip",
             base + "escape.zip?name=../../escape.zip",
             base + "escape.zip#../../x",
             base + "escape.zip",
-            "http://127.0.0.1:" + m_server.port() + "/%2e%2e",
         };
         for (String address : addresses) {
             Path local = Path.of(m_service.localPath(address));
@@ -362,12 +362,64 @@ public class DownloadServiceTest {
                             "ftp://127.0.0.1/x.zip",
                             "relative/path.zip",
                             "http://",
-                            "http://127.0.0.1/a b"};
+                            "http://127.0.0.1/a b",
+                            // dot segments leave the folder the address is under
+                            base + "../../escape.zip",
+                            base + "%2e%2e/%2e%2e/escape.zip",
+                            base + "a/./escape.zip",
+                            "http://127.0.0.1:" + m_server.port() + "/%2e%2e"};
         for (String address : refused) {
             assertEquals(String.valueOf(address), "", m_service.localPath(address));
             assertFalse(String.valueOf(address), m_service.download(address, "", true));
             assertEquals(0, m_service.downloadedSize(address));
             assertFalse(m_service.delete(address));
+        }
+    }
+
+    /** A server that answers every request with a chunked body (no length) of `size` bytes. */
+    private static HttpServer chunkedServer(int size) throws IOException {
+        HttpServer server = HttpServer.create(new InetSocketAddress("127.0.0.1", 0), 0);
+        server.createContext("/", exchange -> {
+            exchange.sendResponseHeaders(200, 0);
+            try (OutputStream body = exchange.getResponseBody()) {
+                byte[] block = new byte[4096];
+                for (int sent = 0; sent < size; sent += block.length) {
+                    body.write(block, 0, Math.min(block.length, size - sent));
+                }
+            } catch (IOException dropped) {
+                // the client stopped reading
+            }
+        });
+        server.start();
+        return server;
+    }
+
+    @Test
+    public void aBodyPastTheExpectedSizeEndsWithSixAndLeavesNothing() throws Exception {
+        writeContent("big.zip", 300_000, 11);
+        HttpServer chunked = chunkedServer(3 << 20);
+        try {
+            String announced = m_server.urlFor("big.zip");
+            String unannounced =
+                "http://127.0.0.1:" + chunked.getAddress().getPort() + "/endless.zip";
+            for (String address : new String[] {announced, unannounced}) {
+                m_service.setExpectedSize(address, 200_000);
+                assertTrue(address, m_service.download(address, "", true));
+                Event end = runToEnd(address);
+                assertEquals(address, DownloadService.FAILURE, end.state);
+                assertEquals(address, 0, end.a);
+                assertEquals(address, -1, partSize(address));
+                assertEquals(address, 0, m_service.downloadedSize(address));
+                for (Event event : m_events) {
+                    assertTrue(address + " progress " + event.a, event.a <= 200_000);
+                }
+            }
+            // The limit belongs to the one download it was given for.
+            m_service.download(announced, "", true);
+            assertEquals(DownloadService.FINISHED, runToEnd(announced).state);
+            assertEquals(300_000, m_service.downloadedSize(announced));
+        } finally {
+            chunked.stop(0);
         }
     }
 

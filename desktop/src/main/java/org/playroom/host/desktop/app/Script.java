@@ -58,6 +58,7 @@ final class Script {
         Map.entry("shot", new int[] {1, 1}), Map.entry("log", new int[] {0, -1}),
         Map.entry("expect-sound", new int[] {1, 1}), Map.entry("wait-node", new int[] {2, 2}),
         Map.entry("expect-no-dialog", new int[] {0, 0}), Map.entry("expect-exit", new int[] {0, 0}),
+        Map.entry("wait-dialog", new int[] {1, 1}), Map.entry("expect-dialog", new int[] {1, -1}),
         Map.entry("set-property", new int[] {2, -1}),
         Map.entry("expect-property", new int[] {2, -1}),
         Map.entry("wait-gone", new int[] {2, 2}), Map.entry("expect-no-node", new int[] {1, 1}),
@@ -75,6 +76,7 @@ final class Script {
         Map.entry("wait", new int[] {0}), Map.entry("wait-scene", new int[] {1}),
         Map.entry("answer-dialog", new int[] {0}), Map.entry("wait-node", new int[] {1}),
         Map.entry("wait-gone", new int[] {1}), Map.entry("expect-opened-url", new int[] {1}),
+        Map.entry("wait-dialog", new int[] {0}),
         Map.entry("expect-launched-app", new int[] {1}),
         Map.entry("expect-permission-request", new int[] {0, 1}));
 

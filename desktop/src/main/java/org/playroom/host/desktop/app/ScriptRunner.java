@@ -152,6 +152,16 @@ final class ScriptRunner {
             return answerDialog((int)step.number(0));
         case "expect-exit":
             return m_loop.appEnded() || fail("the app is still running");
+        case "wait-dialog":
+            return waitFor(step.number(0),
+                           () -> m_loop.backend().dialogs().current().isPresent(),
+                           () -> "no dialog is open");
+        case "expect-dialog":
+            return m_loop.backend().dialogs().current()
+                       .filter(dialog -> dialog.title().contains(step.text()) ||
+                                         dialog.message().contains(step.text()))
+                       .isPresent()
+                || fail("no open dialog says \"" + step.text() + "\"");
         case "expect-no-dialog":
             return m_loop.backend().dialogs().current().isEmpty()
                 || fail("a dialog is open: " + m_loop.backend().dialogs().current().get().title());
