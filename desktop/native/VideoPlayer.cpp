@@ -113,7 +113,7 @@ bool VideoPlayer::load(std::unique_ptr<detail::VideoDecoder> decoder, VideoError
 void VideoPlayer::close() {
     ++m_generation;
     m_decoder.reset();
-    m_texture = nullptr;
+    m_texture.reset();
     m_screenshot.clear();
     m_reports.clear();
     m_pendingError = VideoError::None;
@@ -122,7 +122,6 @@ void VideoPlayer::close() {
     m_positionAtStart = 0;
     m_clockAtStart = 0;
     m_infoSent = false;
-    m_textureFailed = false;
     if (m_audioSink) {
         m_audioSink->setPaused(true);
         m_audioSink->clear();
@@ -227,34 +226,12 @@ int VideoPlayer::videoHeight() const {
 }
 
 engine::Texture2D* VideoPlayer::frameTexture() const {
-    return m_texture.get();
+    return m_texture.texture();
 }
 
 void VideoPlayer::uploadFrame() {
-    if (!m_decoder || !m_decoder->hasFrame())
-        return;
-    const int width = m_decoder->width();
-    const int height = m_decoder->height();
-    if (!m_texture || m_texture->pixelsWide() != width || m_texture->pixelsHigh() != height) {
-        m_texture = engine::makeRef<engine::Texture2D>();
-        if (!m_texture->initWithRgbaPixels(m_decoder->rgba(), width, height, true)) {
-            m_texture = nullptr;
-            if (!m_textureFailed) // once per video, not once per frame
-                engine::logPrint(engine::LogPriority::Error, kTag,
-                                 "cannot make the %d x %d frame texture (is a GL context "
-                                 "current?)",
-                                 width, height);
-            m_textureFailed = true;
-        }
-        return;
-    }
-    // Same size: replace the pixels in place. Quads already submitted show the old frame.
-    engine::Renderer& renderer = engine::Renderer::getInstance();
-    renderer.flush();
-    renderer.bindTexture(m_texture->glName());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    m_decoder->rgba());
+    if (m_decoder && m_decoder->hasFrame())
+        m_texture.upload(m_decoder->rgba(), m_decoder->width(), m_decoder->height(), kTag);
 }
 
 void VideoPlayer::update() {
@@ -352,7 +329,7 @@ void VideoPlayer::deliverReports(const bool& destroyed) {
 }
 
 void VideoPlayer::draw(int viewWidth, int viewHeight) {
-    if (!m_texture || !m_decoder || viewWidth <= 0 || viewHeight <= 0)
+    if (!m_texture.texture() || !m_decoder || viewWidth <= 0 || viewHeight <= 0)
         return;
     // Fit the whole picture, keeping its shown aspect ratio, centred (both view modes).
     const double aspect = m_decoder->displayAspect();
@@ -381,7 +358,7 @@ void VideoPlayer::draw(int viewWidth, int viewHeight) {
     renderer.setViewport(0, 0, viewWidth, viewHeight);
     renderer.setProjection(engine::Renderer::orthographic(static_cast<float>(viewWidth),
                                                           static_cast<float>(viewHeight)));
-    renderer.drawQuads(m_texture.get(), nullptr, engine::BlendFunc::disabled(), &quad, 1);
+    renderer.drawQuads(m_texture.texture(), nullptr, engine::BlendFunc::disabled(), &quad, 1);
     renderer.flush();
     renderer.popMatrix();
     renderer.setProjection(projection);

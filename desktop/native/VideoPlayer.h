@@ -36,6 +36,7 @@
 // destroy the player on the render thread, with the GL context current). Not thread-safe.
 #pragma once
 
+#include "desktop/native/detail/StreamTexture.h"
 #include "engine/base/RefPtr.h"
 
 #include <cstdint>
@@ -151,7 +152,7 @@ private:
     VideoPlayerListener* m_listener;
     VideoAudioSink* m_audioSink;
     std::unique_ptr<detail::VideoDecoder> m_decoder;
-    engine::RefPtr<engine::Texture2D> m_texture;
+    detail::StreamTexture m_texture;
     std::vector<uint8_t> m_screenshot;
     std::vector<Report> m_reports;
     VideoError m_pendingError = VideoError::None;
@@ -163,7 +164,6 @@ private:
     double m_clockAtStart = 0;    // frame time at that moment
     double m_lastInfoTime = 0;
     bool m_infoSent = false;
-    bool m_textureFailed = false;
     unsigned m_generation = 0;       // counts loads and closes, so reports of an old video stop
     bool* m_destroyedFlag = nullptr; // set while update() runs; the destructor marks it
 };

@@ -34,7 +34,7 @@ public:
     static constexpr int kStorageRequest = 22136;
     static constexpr const char* kAlbumName = "Playroom Test";
     // The preview: x, y, width, height as fractions of the screen.
-    static constexpr float kPreview[4] = {0.1f, 0.4f, 0.3f, 0.5f};
+    static constexpr float kPreview[4] = {0.23f, 0.38f, 0.22f, 0.28f};
 
     using Reporter = std::function<void(const std::string& text, const std::string& tag)>;
 

@@ -194,6 +194,8 @@ bool DesktopRuntime::frame() {
         m_virtualClock->advance(director->getAnimationInterval());
     if (m_player)
         m_player->update();
+    if (m_camera)
+        m_camera->update(clockNow(), width(), height());
     director->mainLoop();
     drawUnderScene();
     if (m_overlay)
@@ -215,6 +217,8 @@ void DesktopRuntime::drawUnderScene() {
     renderer.setProjection(
         engine::Renderer::orthographic(static_cast<float>(w), static_cast<float>(h)));
     renderer.loadMatrix(engine::AffineTransform::identity());
+    if (m_camera)
+        m_camera->draw(w, h, kUnder);
     engine::Texture2D* texture = m_player ? m_player->frameTexture() : nullptr;
     if (texture && m_player->videoWidth() > 0 && m_player->videoHeight() > 0) {
         // The whole frame fitted into the view, centred (view modes 4 and 5).
@@ -345,6 +349,22 @@ void DesktopRuntime::endMoviePlayer() {
     m_player.reset();
 }
 
+void DesktopRuntime::configureCamera(const CameraSettings& settings) {
+    m_cameraSettings = settings;
+    m_camera.reset();
+}
+
+DesktopCamera& DesktopRuntime::camera() {
+    if (!m_camera)
+        m_camera = std::make_unique<DesktopCamera>(
+            m_cameraSettings, [](const std::string&) -> std::unique_ptr<CameraSource> {
+                engine::logPrint(engine::LogPriority::Warn, kTag,
+                                 "video devices are not read on this desktop yet");
+                return nullptr;
+            });
+    return *m_camera;
+}
+
 void DesktopRuntime::shutdown() {
     if (m_kind == SurfaceKind::None)
         return;
@@ -353,6 +373,7 @@ void DesktopRuntime::shutdown() {
     engine::Director::getInstance()->end();
     engine::Director::getInstance()->mainLoop(); // lets the ended scenes go
     endMoviePlayer();
+    m_camera.reset();
     m_app.reset();
     m_overlay.reset();
     m_videoSound.reset();

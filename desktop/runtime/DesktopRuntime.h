@@ -5,21 +5,23 @@
 // pbuffer for headless runs), the engine's clock (the system clock in a window, a
 // VirtualClock advancing 1/60 s per frame headless), the SDL event translation, the audio
 // backend (SDL2_mixer in a window, the recording backend headless), the host's dialog and
-// toast overlay, the video player behind MoviePlayerProxy, and the application object the
+// toast overlay, the video player behind MoviePlayerProxy, the camera behind CameraProxy
+// (DesktopCamera.h), and the application object the
 // first nativeInit makes (FirstApplication.h names its class). The window, its input and
 // sound, and the video player come from the media library (MediaLoader.h), loaded when the
 // window is made, or headless at the frame after the first video was asked for
 // (DeferredPlayer.h).
 //
-// A frame: update the video (its reports reach the MoviePlayerProxy handler here), run the
-// director's frame (the scene is drawn with a transparent clear), put the video frame and then
-// opaque black under what the scene left transparent, draw the overlay, write a requested
-// screenshot, present.
+// A frame: update the video and the camera (their reports reach the MoviePlayerProxy and
+// CameraProxy handlers here), run the director's frame (the scene is drawn with a transparent
+// clear), put the camera preview, the video frame and then opaque black under what the scene
+// left transparent, draw the overlay, write a requested screenshot, present.
 //
 // One instance per process (instance()); every call on the render thread, the thread that
 // created the surface.
 #pragma once
 
+#include "desktop/runtime/DesktopCamera.h"
 #include "desktop/runtime/HostOverlay.h"
 #include "engine/platform/Clock.h"
 
@@ -107,6 +109,11 @@ public:
     void endMoviePlayer();
     MediaPlayer* moviePlayer() { return m_player.get(); }
 
+    // The host's camera (CameraProxy's backend), made with the settings of the last
+    // configureCamera (the defaults when none came) the first time it is asked for.
+    void configureCamera(const CameraSettings& settings);
+    DesktopCamera& camera();
+
     // Ends the run: scenes, application, player, overlay, surface.
     void shutdown();
 
@@ -125,6 +132,8 @@ private:
     std::unique_ptr<ProxyVideoListener> m_listener;
     std::unique_ptr<VideoAudioSink> m_videoSound;
     std::unique_ptr<MediaPlayer> m_player;
+    CameraSettings m_cameraSettings;
+    std::unique_ptr<DesktopCamera> m_camera;
     std::unique_ptr<engine::Application> m_app;
     std::string m_shotPath;
     int m_shotResult = -1;

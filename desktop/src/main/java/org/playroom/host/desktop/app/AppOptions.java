@@ -23,11 +23,19 @@ import java.util.List;
  *                         a script)
  *   --title TEXT          the window's title (default Playroom)
  *   --test-scene          start the desktop test app and its test scene instead of the app
+ *   --camera synthetic|DEVICE|FILE   the camera: the synthetic one, a video device
+ *                         (/dev/video0), or a picture file (a still camera); default: the
+ *                         video devices in a window when there are any, else synthetic
+ *   --camera-photo WxH    the photo size in pixels (default: the camera's own)
+ *   --camera-capture photo|fail|never   how captures end (default photo; fail: a failed
+ *                         capture; never: no answer after state 5)
  * </pre>
  * Every option also accepts --name=value.
  */
 record AppOptions(boolean headless, Path script, Path shots, int width, int height, float dpi,
-                  List<String> resources, long frames, String title, boolean testScene) {
+                  List<String> resources, long frames, String title, boolean testScene,
+                  String camera, int photoWidth, int photoHeight,
+                  DesktopCamera.Outcome captureOutcome) {
     static AppOptions parse(List<String> args) {
         boolean headless = false;
         Path script = null;
@@ -39,6 +47,9 @@ record AppOptions(boolean headless, Path script, Path shots, int width, int heig
         long frames = -1;
         String title = "Playroom";
         boolean testScene = false;
+        String camera = "auto";
+        int[] photo = {0, 0};
+        DesktopCamera.Outcome captureOutcome = DesktopCamera.Outcome.PHOTO;
         for (int i = 0; i < args.size(); ++i) {
             String arg = args.get(i);
             String value = null;
@@ -69,19 +80,23 @@ record AppOptions(boolean headless, Path script, Path shots, int width, int heig
                 shots = Paths.get(value);
                 break;
             case "--size": {
-                String[] parts = value.toLowerCase().split("x");
-                try {
-                    width = Integer.parseInt(parts[0]);
-                    height = Integer.parseInt(parts[1]);
-                } catch (RuntimeException bad) {
-                    throw new IllegalArgumentException("--size takes WxH: " + value);
-                }
-                if (parts.length != 2 || width <= 0 || height <= 0 || width > 16384
-                    || height > 16384) {
-                    throw new IllegalArgumentException("--size takes WxH: " + value);
-                }
+                int[] size = size(arg, value);
+                width = size[0];
+                height = size[1];
                 break;
             }
+            case "--camera":
+                if (value.isEmpty()) {
+                    throw new IllegalArgumentException("--camera takes synthetic, a device or a file");
+                }
+                camera = value;
+                break;
+            case "--camera-photo":
+                photo = size(arg, value);
+                break;
+            case "--camera-capture":
+                captureOutcome = DesktopCamera.Outcome.parse(value);
+                break;
             case "--dpi":
                 try {
                     dpi = Float.parseFloat(value);
@@ -123,6 +138,30 @@ record AppOptions(boolean headless, Path script, Path shots, int width, int heig
             frames = headless && script == null ? 1 : 0;
         }
         return new AppOptions(headless, script, shots, width, height, dpi, List.copyOf(resources),
-                              frames, title, testScene);
+                              frames, title, testScene, camera, photo[0], photo[1],
+                              captureOutcome);
+    }
+
+    /** The same options with headless set (and the frame limit of a headless run). */
+    AppOptions headlessInstead() {
+        return new AppOptions(true, script, shots, width, height, dpi, resources,
+                              frames == 0 && script == null ? 1 : frames, title, testScene, camera,
+                              photoWidth, photoHeight, captureOutcome);
+    }
+
+    private static int[] size(String option, String value) {
+        String[] parts = value.toLowerCase().split("x");
+        int w;
+        int h;
+        try {
+            w = Integer.parseInt(parts[0]);
+            h = Integer.parseInt(parts[1]);
+        } catch (RuntimeException bad) {
+            throw new IllegalArgumentException(option + " takes WxH: " + value);
+        }
+        if (parts.length != 2 || w <= 0 || h <= 0 || w > 16384 || h > 16384) {
+            throw new IllegalArgumentException(option + " takes WxH: " + value);
+        }
+        return new int[] {w, h};
     }
 }

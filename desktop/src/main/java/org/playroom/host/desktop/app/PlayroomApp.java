@@ -109,12 +109,7 @@ public final class PlayroomApp {
         }
         if (!options.headless() && !displayPresent()) {
             System.out.println("playroom: no display; running headless");
-            options = new AppOptions(true, options.script(), options.shots(), options.width(),
-                                     options.height(), options.dpi(), options.resources(),
-                                     options.frames() == 0 && options.script() == null
-                                         ? 1
-                                         : options.frames(),
-                                     options.title(), options.testScene());
+            options = options.headlessInstead();
         }
 
         phase("options parsed");

@@ -64,6 +64,7 @@ final class RenderLoop implements AutoCloseable {
         PlayroomRenderer.nativeUseTestScene(m_options.testScene());
         // What the app writes (photos, drawings) stays in the data folder of the run.
         PlayroomRenderer.nativeSetWritablePath(m_settings.dataDir().toString());
+        DesktopCamera.configure(m_options, !m_headless);
         PlayroomRenderer.nativeInit(size[0], size[1], environmentDocument());
         return true;
     }

@@ -211,6 +211,9 @@ final class ScriptRunner {
             return setPermission(a.get(0), a.get(1));
         case "expect-permission-request":
             return expectPermissionRequest(step.integer(0), step.integer(1), a.get(2));
+        case "set-camera-capture":
+            DesktopCamera.setCaptureOutcome(DesktopCamera.Outcome.parse(a.get(0)));
+            return true;
         case "set-album-result":
             m_loop.backend().photoAlbum().setAnswer(PhotoAlbum.Answer.parse(a.get(0)));
             return true;

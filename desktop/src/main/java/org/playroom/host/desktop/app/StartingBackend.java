@@ -60,6 +60,7 @@ final class StartingBackend implements HostBackend {
                     DesktopBackend backend = new DesktopBackend(
                         settings, queue, clock, DesktopBackendCallbacks.nativeLibrary());
                     backend.setMoviePlayer(moviePlayer);
+                    backend.setCamera(new DesktopCamera());
                     Host.install(backend);
                     future.complete(backend);
                 } catch (RuntimeException | Error failure) {
