@@ -17,4 +17,6 @@ engine::Scene* createFirstScene() {
 void tellSceneOfPatchComplete(engine::Scene* running) {
     if (auto* home = dynamic_cast<MainScene*>(running))
         home->onZelPatcherPatchComplete();
+    else if (auto* album = dynamic_cast<AlbumScene*>(running))
+        album->onZelPatcherPatchComplete();
 }

@@ -1,4 +1,4 @@
-// The scenes AppShell knows by name: the first scene of a launch, the one scene told of a
+// The scenes AppShell knows by name: the first scene of a launch, the scenes told of a
 // completed configuration patch, and the album and player that open each other. Render thread only.
 #pragma once
 
@@ -11,6 +11,6 @@ class Scene;
 void connectAlbumAndPlayer();
 // A new intro cover scene (autoreleased), or nullptr.
 engine::Scene* createFirstScene();
-// Tells `running` of the completed patch when it is the home scene; any other scene is not
-// told.
+// Tells `running` of the completed patch when it is the home or the album scene; any other
+// scene is not told.
 void tellSceneOfPatchComplete(engine::Scene* running);

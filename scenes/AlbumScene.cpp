@@ -14,6 +14,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "framework/LumoShellServices.h"
 #include "framework/LumoSoundManager.h"
 #include "framework/LumoUtil.h"
 #include "framework/StringUtil.h"
@@ -482,10 +483,7 @@ void AlbumScene::startDownload(bool requested, bool wifiOnly, bool askOnMobileDa
                                 yes.c_str(), no.c_str(), nullptr);
             go = false;
         } else if (net == ZelGameUtils::NetworkNone) {
-            const std::string title = scenes_detail::localized("alert_title_info");
-            const std::string message = scenes_detail::localized("network_not_connected");
-            const std::string ok = scenes_detail::localized("btn_ok");
-            ZelGameMsgBox::show(this, 0, title.c_str(), message.c_str(), ok.c_str(), nullptr);
+            showNoNetworkNotice();
             go = false;
         }
     } else {
@@ -513,10 +511,41 @@ void AlbumScene::onPopupKidsLockResult(const std::string& key, bool success, boo
         ReviewRequest::onKidsLockResult(key, success, cancelled);
 }
 
+void AlbumScene::showNoNetworkNotice() {
+    const std::string title = scenes_detail::localized("alert_title_info");
+    const std::string message = scenes_detail::localized("network_not_connected");
+    const std::string ok = scenes_detail::localized("btn_ok");
+    ZelGameMsgBox::show(this, 0, title.c_str(), message.c_str(), ok.c_str(), nullptr);
+}
+
 void AlbumScene::onComeToForeground() {
     if (DataManager::shareInstance()->hasDownloadableItems())
         startDownload(false, true, askMobileData);
     askMobileData = false;
+    // An album the catalogue has nothing for (a first run without network) says why once,
+    // rather than showing an empty list.
+    if (m_itemPanels.empty() && !m_noNetworkNoticeShown &&
+        ZelGameUtils::getNetworkState() == ZelGameUtils::NetworkNone) {
+        m_noNetworkNoticeShown = true;
+        showNoNetworkNotice();
+    }
+}
+
+void AlbumScene::onReturnToForeground() {
+    onComeToForeground();
+    // Still nothing to show: the network may be back, so ask for the catalogue again.
+    if (m_itemPanels.empty())
+        if (LumoShellServices* shell = LumoShellServices::shared())
+            shell->startPatch();
+}
+
+void AlbumScene::onZelPatcherPatchComplete() {
+    if (!m_itemPanels.empty())
+        return; // panels keep their items' ids; the next album shows the new catalogue
+    // The first catalogue of a run chooses the home button; the child is in this album.
+    ZelGameProperty::setInt("main_menu_selected_id", m_album);
+    if (AlbumScene* album = AlbumScene::create(); album && !album->getItemPanels().empty())
+        LocalUtil::replaceScene(album);
 }
 
 void AlbumScene::onComeToBackground() {
@@ -556,7 +585,7 @@ void AlbumScene::onEnter() {
     DataManager::shareInstance()->setOnAlbumDownloadStateListener(this);
     engine::NotificationCenter& center = engine::NotificationCenter::getInstance();
     center.addObserver(this, engine::kComeToForeground,
-                       [this](engine::Ref*) { onComeToForeground(); });
+                       [this](engine::Ref*) { onReturnToForeground(); });
     center.addObserver(this, engine::kComeToBackground,
                        [this](engine::Ref*) { onComeToBackground(); });
 }

@@ -12,6 +12,10 @@
 // the list is right-aligned on the screen. The album number is "main_menu_selected_id"; a
 // number that is not 1 to 3 opens album 1.
 //
+// On a first run without network the catalogue has nothing for the album: it shows the
+// no-network notice, asks for the catalogue again at each return to the foreground, and opens
+// again on the new catalogue when a patch brings its items (onZelPatcherPatchComplete).
+//
 // Each button acts once per press: while the effect of a menu button runs, every press of the
 // scene is ignored. The "more" button leads to the other app or its store page behind the
 // parental lock (OtherAppPromotion.h); the scene answers that lock and the review request's.
@@ -110,6 +114,9 @@ public:
     virtual ItemPanel makeItemPanel(int itemId);
 
     // --- plain operations ----------------------------------------------------------------
+    // A configuration patch completed while the album runs: an album that had no panels is
+    // replaced by a new one when the new catalogue gives it some.
+    void onZelPatcherPatchComplete();
     // Group positions and the list size from the catalogue.
     void initAlbum();
     void initBanner();
@@ -169,6 +176,10 @@ private:
     void onPlayMovieCommand(int itemId, int panelIndex);
     void onDownloadCommand(int itemId);
     void onCameraCommand();
+    void showNoNetworkNotice();
+    // The "come_to_foreground" notification: onComeToForeground, then a new patch run while
+    // the album has nothing to show.
+    void onReturnToForeground();
     static int groupHeight(int rows);
 
     int m_album = -1;
@@ -185,6 +196,7 @@ private:
     std::map<int, int> m_panelIndexByItem;
     std::vector<int> m_downloadIds;
     int m_playAllStart = 0;
+    bool m_noNetworkNoticeShown = false;
     OtherAppPromotion m_promotion;
     int m_listWidth = kListWidth;
     int m_listHeight = 0;

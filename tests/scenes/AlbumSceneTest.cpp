@@ -3,6 +3,7 @@
 // once-per-process question on mobile data.
 #include "scenes/AlbumScene.h"
 
+#include "app/AppShell.h"
 #include "engine/platform/NotificationCenter.h"
 #include "host/ZelGameProperty.h"
 #include "host/ZelGameUtils.h"
@@ -504,6 +505,48 @@ TEST_F(AlbumSceneTest, DownloadButtonWithoutNetworkSaysSoAndOnlyQueues) {
     EXPECT_EQ(scene->getDownloadIds(), (std::vector<int>{201, 202, 203}));
     EXPECT_FALSE(dm->getDownloadQueue().empty());
     EXPECT_TRUE(downloads().empty());
+}
+
+// A first run without network: no catalogue, so the album says there is no network (once), asks
+// for the catalogue again at each return, and fills itself when a patch brings its items.
+TEST_F(AlbumSceneTest, AFirstRunWithoutNetworkSaysSoAndFillsWhenTheCatalogueArrives) {
+    AppShell app;
+    ZelGameProperty::setInt("main_menu_selected_id", 2); // no catalogue yet
+    scripted::clearCalls();
+    AlbumScene* scene = start();
+    EXPECT_TRUE(scene->getItemPanels().empty());
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_THAT(dialogs()[0], testing::HasSubstr("\"network_not_connected\""));
+
+    scripted::clearCalls();
+    engine::NotificationCenter::getInstance().postNotification("come_to_foreground");
+    EXPECT_TRUE(dialogs().empty()) << "said once";
+    EXPECT_EQ(callsStartingWith("ZelGamePatcher.initPatcher(").size(), 1u);
+
+    // A patch that brings nothing leaves the album as it is; the catalogue's arrival opens it
+    // again with its panels.
+    scripted::answerString("getListConfig", "");
+    app.onZelPatcherPatchComplete();
+    runFrames(2);
+    EXPECT_EQ(director()->getRunningScene(), scene);
+    std::vector<datatest::Item> items = {{201, url(201), 100, "c"}, {202, url(202), 100, "c"}};
+    const std::string document = datatest::documentWith(
+        items, "\"store_list\": [{\"store_item_id\": 12, \"include_album_item_ids\": "
+               "[201, 202]}], " +
+                   datatest::configMember({{"singleitem_key", std::to_string(kSingleItemKey)}}));
+    scripted::answerString("getListConfig", document.c_str());
+    app.onZelPatcherPatchComplete();
+    runFrames(2);
+    auto* filled = dynamic_cast<AlbumScene*>(director()->getRunningScene());
+    ASSERT_TRUE(filled);
+    EXPECT_NE(filled, scene);
+    EXPECT_EQ(filled->getAlbum(), 2) << "the first catalogue's home button does not move it";
+    EXPECT_EQ(filled->getItemPanels().size(), 2u);
+
+    // An album with panels stays itself when a later patch completes.
+    app.onZelPatcherPatchComplete();
+    runFrames(2);
+    EXPECT_EQ(director()->getRunningScene(), filled);
 }
 
 } // namespace
