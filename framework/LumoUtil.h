@@ -91,7 +91,10 @@ public:
     // --- layout files and timelines ------------------------------------------------------
     // Reads a layout file with a new reader over the shared loader registry. `owner` (may be
     // nullptr) answers the reader's hooks; percent positions and sizes of the root resolve
-    // against `parentSize`. The root, autoreleased, or nullptr (the reader logs why).
+    // against `parentSize`. The root, autoreleased, or nullptr (the reader logs why). The
+    // file's commands may load files in turn (motion files): a file loaded again inside its
+    // own load, or a load nested deeper than kMaxNestedLoads, is refused with a log line
+    // naming the chain.
     static engine::Node* loadLayout(const std::string& file, engine::LayoutOwner* owner,
                                     const engine::Size& parentSize);
     // The same with the director's window size as parent size.
@@ -101,6 +104,7 @@ public:
     // the shared loader registry unless it has them. loadLayout does it before every file it
     // reads, so they are back after the registry was purged.
     static void registerSystemLayoutLoaders();
+    static constexpr size_t kMaxNestedLoads = 16;
     // When the node's unnamed user object is a timeline manager with a timeline `name`,
     // starts it from its beginning with a tween duration of 0 and answers true; false
     // otherwise. `flag` is accepted for callers that pass one; the engine's timeline start

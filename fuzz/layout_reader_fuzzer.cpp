@@ -1,11 +1,15 @@
-// libFuzzer target: the layout reader building live nodes (engine/layout/LayoutReader.h).
+// libFuzzer target: the layout reader building live nodes (engine/layout/LayoutReader.h) for a
+// scene of the framework, which runs the commands of what it loads.
 //
 // Every input goes through the whole chain a scene uses: decoding, the loaders of the engine's
-// classes, the owner's hooks, embedded files (any embedded path gives a small valid file, the
-// input's own name gives the input again, so cycles are exercised), the timeline manager; a
-// root that loads is put on stage, every timeline is run for a few frames and the manager is
-// re-targeted onto a fresh node. The picture classes are loaded through stand-ins of their
-// bases, so no GL context is needed. The sanitizers catch what slips through.
+// classes, the scene's hooks (member names and callback keyframes are command text that runs:
+// tags, plays, motion files loaded through LumoUtil, removals), embedded files (any embedded
+// path gives a small valid file, the input's own name gives the input again, so cycles are
+// exercised), the timeline manager; a root that loads is put on stage, every timeline is run
+// for a few frames and the manager is re-targeted onto a fresh node. Files the commands load
+// by name come from a folder holding the input as "fuzz.ccbi", so a command may load the file
+// it is in. The picture classes are loaded through stand-ins of their bases, so no GL context
+// is needed. The sanitizers catch what slips through.
 #include "engine/actions/ActionInstant.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -13,46 +17,47 @@
 #include "engine/layout/LayoutBinary.h"
 #include "engine/layout/LayoutReader.h"
 #include "engine/layout/TimelineManager.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
+#include "framework/LumoScene.h"
 
 #include <cstdint>
-#include <memory>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
 
-class FuzzOwner : public engine::LayoutOwner {
+// A scene that owns what it reads, as every screen does; its diagnostics go nowhere.
+class FuzzScene : public LumoScene {
 public:
-    bool assignMemberVariable(engine::Node*, const std::string& name, engine::Node* node) override {
-        node->addTagStr(name);
-        return true;
-    }
-    engine::MenuHandler resolveMenuSelector(engine::Node*, engine::Node*,
-                                            const std::string& name) override {
-        return name.empty() ? engine::MenuHandler() : [](engine::Ref*) {};
-    }
-    engine::Action* resolveCallFuncSelector(engine::Node* target,
-                                            const std::string& text) override {
-        if (text.size() % 2)
-            return nullptr;
-        return engine::CallFunc::create([target] { target->addTagStr("called"); });
+    static FuzzScene* create() {
+        auto* scene = new FuzzScene();
+        scene->autorelease();
+        return scene->init() ? scene : nullptr;
     }
 };
 
-std::unique_ptr<engine::LayoutLoaderRegistry> g_registry;
 std::vector<uint8_t> g_embedded;
+std::string g_folder; // where commands find "fuzz.ccbi"
 
 void setUp() {
     engine::setLogToStderr(false);
-    g_registry = std::make_unique<engine::LayoutLoaderRegistry>();
-    engine::registerEngineLoaders(*g_registry);
-    const auto colorNode = g_registry->find("ColorNode");
-    const auto menuItem = g_registry->find("MenuItem");
+    // The scene's own loads read through the shared registry: its picture classes get the
+    // stand-ins too.
+    engine::LayoutLoaderRegistry& registry = engine::LayoutLoaderRegistry::shared();
+    const auto colorNode = registry.find("ColorNode");
+    const auto menuItem = registry.find("MenuItem");
     for (const char* name : {"Sprite", "NineSliceSprite", "Label"})
-        g_registry->registerLoader(name, engine::makeLayoutLoader(colorNode, nullptr, nullptr));
+        registry.registerLoader(name, engine::makeLayoutLoader(colorNode, nullptr, nullptr));
     for (const char* name : {"MenuItemImage", "MenuItemSprite", "MenuItemLabel"})
-        g_registry->registerLoader(name, engine::makeLayoutLoader(menuItem, nullptr, nullptr));
+        registry.registerLoader(name, engine::makeLayoutLoader(menuItem, nullptr, nullptr));
+
+    char folder[] = "/tmp/playroom-layout-fuzz-XXXXXX";
+    if (!mkdtemp(folder))
+        std::abort();
+    g_folder = folder;
+    engine::FileUtils::getInstance().setSearchPaths({g_folder + "/"});
 
     engine::LayoutDocumentBuilder builder;
     const uint32_t root = builder.addNode("ColorNode");
@@ -106,14 +111,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             input[8 + static_cast<size_t>(i)] = static_cast<uint8_t>(real >> (8 * i));
     }
     engine::ScopedAutoreleasePool pool;
-    FuzzOwner owner;
-    engine::LayoutReader reader(*g_registry);
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    if (!files.writeFileAtomically(g_folder + "/fuzz.ccbi", input))
+        std::abort();
+    engine::RefPtr<FuzzScene> scene = FuzzScene::create();
+    if (!scene)
+        std::abort();
+    engine::LayoutReader reader(engine::LayoutLoaderRegistry::shared());
     reader.setFileSource([&input](const std::string& name, std::vector<uint8_t>& out) {
         out = name == "fuzz.ccbi" ? input : g_embedded;
         return true;
     });
-    engine::RefPtr<engine::Node> root =
-        reader.readBytes(input.data(), input.size(), "fuzz.ccbi", &owner, engine::Size(1024, 768));
+    engine::RefPtr<engine::Node> root = reader.readBytes(input.data(), input.size(), "fuzz.ccbi",
+                                                         scene.get(), engine::Size(1024, 768));
     if (root)
         runTimelines(root);
     else if (reader.getLastError().empty())

@@ -358,6 +358,7 @@ bool LayoutReader::buildTimelines(FileBuild& file) {
     const LayoutDocument& document = file.document;
     Node* root = file.root;
     RefPtr<TimelineManager> manager = TimelineManager::create(root);
+    manager->setFileName(file.name);
     root->setUserObject(manager);
     LayoutLoadContext& context = file.context;
 

@@ -19,6 +19,8 @@ namespace {
 constexpr double kTimeEpsilon = 1e-5;
 // Chained restarts one frame may run through (a zero-length loop would never end).
 constexpr int kMaxPassesPerFrame = 64;
+// Timeline starts now running their callbacks at time 0, one inside the other (render thread).
+unsigned g_nestedStarts = 0;
 constexpr float kPi = 3.14159265358979f;
 
 float easeProgress(Easing easing, float rate, float t) {
@@ -377,6 +379,14 @@ bool TimelineManager::runAutoPlayTimeline(float tweenDuration) {
 bool TimelineManager::runTimeline(int timeline, float tweenDuration) {
     if (timeline < 0 || timeline >= static_cast<int>(m_timelines.size()) || !m_root)
         return false;
+    if (g_nestedStarts >= kMaxNestedStarts) {
+        logPrint(LogPriority::Error, "layout",
+                 "%s: timeline '%s' not started: more than %u timeline starts inside each "
+                 "other's callbacks at time 0 (timelines that start themselves or each other)",
+                 m_fileName.empty() ? "(timelines)" : m_fileName.c_str(),
+                 m_timelines[static_cast<size_t>(timeline)].name.c_str(), kMaxNestedStarts);
+        return false;
+    }
     // Callbacks at time 0 run now and may remove the root from its parent, or drop us.
     RefPtr<TimelineManager> keepAlive(this);
     RefPtr<Node> rootAlive(m_root);
@@ -414,7 +424,11 @@ bool TimelineManager::begin(int timeline) {
         if (generation != m_generation)
             return false;
     }
-    return advanceTo(0);
+    // The callbacks at time 0 run inside this start; starts they make nest in it.
+    ++g_nestedStarts;
+    const bool done = advanceTo(0);
+    --g_nestedStarts;
+    return done;
 }
 
 void TimelineManager::stopAll() {

@@ -112,7 +112,10 @@ public:
     // --- playing ---
     // Starts the timeline from its beginning. With a tween duration above 0 the continuous
     // tracks first move from their current values to their values at time 0 over that time.
-    // False (and a log line) for an unknown timeline.
+    // False (and a log line) for an unknown timeline, and for a start made from inside
+    // kMaxNestedStarts starts whose callbacks at time 0 are running (timelines that start
+    // themselves or each other from there would otherwise never return): that one is logged
+    // with the file's name and not made, and the starts around it go on.
     bool runTimeline(const std::string& name, float tweenDuration = 0);
     bool runTimeline(int timeline, float tweenDuration = 0);
     // Starts the auto-play timeline; false when there is none.
@@ -152,6 +155,12 @@ public:
     // (nothing changes).
     int retarget(Node* target, const std::string& timelineName);
     static constexpr const char* kMotionUserObject = "#motionTimelineManager";
+
+    static constexpr unsigned kMaxNestedStarts = 8;
+
+    // The name of the file the timelines came from, for log lines ("" when built by hand).
+    void setFileName(const std::string& name) { m_fileName = name; }
+    const std::string& getFileName() const { return m_fileName; }
 
     // For tests: the number of passes the running timeline completed (chained restarts).
     unsigned getCompletedPasses() const { return m_passes; }
@@ -198,6 +207,7 @@ private:
     bool runCallback(Callback& callback);
 
     Node* m_root = nullptr;
+    std::string m_fileName;
     std::vector<Timeline> m_timelines;
     std::vector<RefPtr<Node>> m_retained;
     int m_autoPlay = -1;

@@ -7,6 +7,7 @@
 #include "engine/layout/TimelineManager.h"
 #include "framework/LumoCommandAction.h"
 #include "framework/LumoStringObject.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,68 @@ TEST_F(SceneCommandTest, MotionMapsATimelineOfAMotionFileOntoTheTaggedNodes) {
     runFrames(30);
     for (const auto& dancer : root->getChildren())
         EXPECT_NEAR(dancer->getPositionX(), 50, 2);
+}
+
+TEST_F(SceneCommandTest, CommandsThatLoadOrRestartTheirOwnFileAreStoppedAndTheSceneGoesOn) {
+    // Each case writes its files, starts a scene on "loop.ccbi" and expects the loop to be
+    // logged with the file's name; the scene runs on afterwards.
+    struct Case {
+        const char* name;
+        std::function<void(framework_test::TemporaryResources&)> write;
+        const char* logged; // a fragment of an engine log line or of a scene log
+    };
+    auto timelinesPlayingEachOther =
+        [](const std::vector<std::pair<const char*, const char*>>& plays) {
+            return [plays](framework_test::TemporaryResources& resources) {
+                LayoutFile file(50, 50);
+                LayoutDocumentBuilder& b = file.builder();
+                b.addProperty(0, "extTags", b.text("r"));
+                for (const auto& [timeline, plays] : plays) {
+                    const uint32_t t = b.addTimeline(timeline, 1);
+                    b.addCallback(t, 0, std::string("@play(r, ") + plays + ")");
+                }
+                b.setAutoPlayTimeline(0);
+                file.writeTo(resources, "loop.ccbi");
+            };
+        };
+    auto filesMovingEachOther = [](const std::vector<std::pair<const char*, const char*>>& files) {
+        return [files](framework_test::TemporaryResources& resources) {
+            for (const auto& [name, motion] : files) {
+                LayoutFile file(50, 50);
+                file.node(0, 0, 0, 10, 10, std::string("@tag(me); motion(") + motion + ", me)");
+                file.writeTo(resources, name);
+            }
+        };
+    };
+    const Case cases[] = {
+        {"a callback at time 0 plays its own timeline", timelinesPlayingEachOther({{"t", "t"}}),
+         "loop.ccbi"},
+        {"two timelines of a file start each other at time 0",
+         timelinesPlayingEachOther({{"t", "u"}, {"u", "t"}}), "loop.ccbi"},
+        {"a motion command names the file it is in",
+         filesMovingEachOther({{"loop.ccbi", "loop.ccbi"}}), "loop.ccbi"},
+        {"two files name each other in motion commands",
+         filesMovingEachOther({{"loop.ccbi", "other.ccbi"}, {"other.ccbi", "loop.ccbi"}}),
+         "other.ccbi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::LogCapture log;
+        c.write(m_resources);
+        m_scene = RecordingScene::createWithFile("loop.ccbi", 2);
+        ASSERT_TRUE(m_scene);
+        if (director()->getRunningScene())
+            director()->replaceScene(m_scene);
+        else
+            director()->runWithScene(m_scene);
+        runFrames(1);
+        bool logged = log.containsFragment(c.logged);
+        for (const std::string& line : m_scene->logs)
+            logged = logged || line.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(logged);
+        runFrames(70); // past the end of the timelines: nothing more to stop
+        EXPECT_TRUE(m_scene->isRunning());
+    }
 }
 
 TEST_F(SceneCommandTest, CallbackKeyframesRunTheirCommandsWhenTheTimelineReachesThem) {
