@@ -1,6 +1,7 @@
 #include "app/AppShell.h"
 
 #include "app/AppScenes.h"
+#include "app/detail/EnvironmentDocument.h"
 #include "data/DataManager.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoaderRegistry.h"
@@ -16,30 +17,17 @@
 #include "scenes/ToastNotices.h"
 #include "widgets/LumoWidgets.h"
 
-#include <json/reader.h>
-#include <json/writer.h>
-
 #include <cassert>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr const char* kTag = "AppShell";
-
-// The text an environment member is kept as.
-std::string memberText(const Json::Value& value) {
-    if (value.isString())
-        return value.asString();
-    if (value.isNull())
-        return "";
-    if (value.isBool())
-        return value.asBool() ? "true" : "false";
-    Json::StreamWriterBuilder writer;
-    writer["indentation"] = "";
-    return Json::writeString(writer, value);
-}
 
 // The shell as the scenes see it.
 class ServicesForScenes final : public LumoShellServices {
@@ -137,19 +125,14 @@ const char* AppShell::getKey2Str(const std::string& key, const char* fallback) c
 }
 
 void AppShell::setEnvJson(const char* json) {
-    const std::string text = json ? json : "";
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value document;
-    std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &document, &errors) ||
-        !document.isObject()) {
+    std::vector<std::pair<std::string, std::string>> members;
+    if (!appdetail::readEnvironmentDocument(json ? json : "", members)) {
         engine::logPrint(engine::LogPriority::Debug, kTag,
                          "the environment document is not a JSON object; nothing stored");
         return;
     }
-    for (const std::string& name : document.getMemberNames())
-        setKey2Str(name, memberText(document[name]));
+    for (const auto& [name, text] : members)
+        setKey2Str(name, text);
 }
 
 void AppShell::startPatch() {

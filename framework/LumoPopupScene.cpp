@@ -4,9 +4,98 @@
 #include "engine/input/InputEnable.h"
 #include "engine/scene/Director.h"
 #include "framework/LumoUtil.h"
+#include "framework/detail/NodeWalk.h"
+
+#include <map>
+#include <vector>
 
 using engine::Node;
 using engine::RefPtr;
+using engine::RefVector;
+
+namespace {
+
+// The receivers that popups on the stage hold off, with how many popups hold each: a receiver
+// comes back on only when the last popup over it leaves, in whatever order they close.
+using Holds = std::map<const Node*, unsigned>;
+
+// One kind of input: touches or keys.
+struct InputKind {
+    Holds& holds;
+    bool (*isReceiver)(Node*);
+    bool (*isOn)(Node*);
+    void (*setOn)(Node*, bool);
+};
+
+const InputKind& touchInput() {
+    static Holds holds;
+    static const InputKind kind{
+        holds,
+        [](Node* node) { return dynamic_cast<engine::TouchEnableProtocol*>(node) != nullptr; },
+        [](Node* node) {
+            return dynamic_cast<engine::TouchEnableProtocol*>(node)->isTouchEnabled();
+        },
+        [](Node* node, bool on) {
+            dynamic_cast<engine::TouchEnableProtocol*>(node)->setTouchEnabled(on);
+        }};
+    return kind;
+}
+
+const InputKind& keypadInput() {
+    static Holds holds;
+    static const InputKind kind{
+        holds,
+        [](Node* node) { return dynamic_cast<engine::KeypadEnableProtocol*>(node) != nullptr; },
+        [](Node* node) {
+            return dynamic_cast<engine::KeypadEnableProtocol*>(node)->isKeypadEnabled();
+        },
+        [](Node* node, bool on) {
+            dynamic_cast<engine::KeypadEnableProtocol*>(node)->setKeypadEnabled(on);
+        }};
+    return kind;
+}
+
+// Under `host` (included), in pre-order, except `popup`: the receivers that are on go into
+// `switchedOff` and are switched off; those already held off by other popups go into
+// `alsoHeld`. Either way this popup holds them.
+void holdBelow(Node* host, const Node* popup, const InputKind& kind, RefVector<Node>& switchedOff,
+               RefVector<Node>& alsoHeld) {
+    RefVector<Node> receivers;
+    lumo_detail::walkPreOrder(host, LumoUtil::kUnlimitedDepth, true, [&](Node* node) {
+        if (node != popup && kind.isReceiver(node) && (kind.isOn(node) || kind.holds.count(node)))
+            receivers.pushBack(node);
+        return false;
+    });
+    for (const RefPtr<Node>& node : receivers.snapshot()) {
+        if (kind.isOn(node)) {
+            switchedOff.pushBack(node);
+            kind.setOn(node, false);
+        } else {
+            alsoHeld.pushBack(node);
+        }
+        ++kind.holds[node.get()];
+    }
+}
+
+// Lets go of every receiver of `list`, in order; with `switchOn`, one that no other popup holds
+// any more is switched back on.
+void letGo(RefVector<Node>& list, const InputKind& kind, bool switchOn) {
+    if (list.empty())
+        return;
+    const std::vector<RefPtr<Node>> receivers = list.snapshot();
+    list.clear();
+    for (const RefPtr<Node>& node : receivers) {
+        const auto hold = kind.holds.find(node.get());
+        if (hold != kind.holds.end() && --hold->second > 0)
+            continue;
+        if (hold != kind.holds.end())
+            kind.holds.erase(hold);
+        if (switchOn)
+            kind.setOn(node, true);
+    }
+}
+
+} // namespace
 
 LumoPopupScene* LumoPopupScene::create() {
     auto* popup = new LumoPopupScene();
@@ -48,8 +137,10 @@ void LumoPopupScene::closePopup() {
 }
 
 void LumoPopupScene::releaseBackupTouchableAndKeypadable() {
-    m_savedTouchReceivers.clear();
-    m_savedKeypadReceivers.clear();
+    letGo(m_savedTouchReceivers, touchInput(), false);
+    letGo(m_heldTouchReceivers, touchInput(), false);
+    letGo(m_savedKeypadReceivers, keypadInput(), false);
+    letGo(m_heldKeypadReceivers, keypadInput(), false);
 }
 
 bool LumoPopupScene::isAncestor(const Node* node) const {
@@ -66,31 +157,19 @@ void LumoPopupScene::onEnter() {
     // silences the subtree of its parent.
     if (!m_hostNode || !isAncestor(m_hostNode))
         m_hostNode = getParent();
-    if (m_blockTouchBelow) {
-        for (const RefPtr<Node>& node : LumoUtil::findAllTouchEnable(m_hostNode, true).snapshot()) {
-            if (node.get() == this)
-                continue;
-            m_savedTouchReceivers.pushBack(node);
-            dynamic_cast<engine::TouchEnableProtocol*>(node.get())->setTouchEnabled(false);
-        }
-    }
-    if (m_blockKeypadBelow) {
-        for (const RefPtr<Node>& node :
-             LumoUtil::findAllKeyPadEnable(m_hostNode, true).snapshot()) {
-            if (node.get() == this)
-                continue;
-            m_savedKeypadReceivers.pushBack(node);
-            dynamic_cast<engine::KeypadEnableProtocol*>(node.get())->setKeypadEnabled(false);
-        }
-    }
+    if (m_blockTouchBelow)
+        holdBelow(m_hostNode, this, touchInput(), m_savedTouchReceivers, m_heldTouchReceivers);
+    if (m_blockKeypadBelow)
+        holdBelow(m_hostNode, this, keypadInput(), m_savedKeypadReceivers, m_heldKeypadReceivers);
 }
 
 void LumoPopupScene::onExit() {
     RefPtr<LumoPopupScene> keepAlive(this);
     LumoScene::onExit();
-    LumoUtil::setAllTouchEnable(m_savedTouchReceivers, true);
-    LumoUtil::setAllKeyPadEnable(m_savedKeypadReceivers, true);
-    releaseBackupTouchableAndKeypadable();
+    letGo(m_savedTouchReceivers, touchInput(), true);
+    letGo(m_heldTouchReceivers, touchInput(), true);
+    letGo(m_savedKeypadReceivers, keypadInput(), true);
+    letGo(m_heldKeypadReceivers, keypadInput(), true);
 }
 
 void LumoPopupScene::onBackClicked() {

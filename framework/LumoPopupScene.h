@@ -7,7 +7,10 @@
 // its content relies on the popup's own hit-testing of "#touchable#" nodes) and remembers
 // exactly those; on exiting it switches those, and only those, back on. Receivers that were
 // already off stay off, and popups stack: a second popup silences the first one with the rest
-// and hands its input back when it closes. The back key closes the popup.
+// and hands its input back when it closes. Popups may close in any order: a receiver that
+// another popup on the stage also holds off (it was already off, because of a popup, when that
+// one entered) comes back on only when the last popup holding it leaves. The back key closes
+// the popup.
 //
 // A popup that leaves the keys below alone (initWithConfig(true, false)) does not take the
 // back key itself either: the keypad dispatcher gives a key only to the most recent delegate,
@@ -39,12 +42,14 @@ public:
     // Removes the popup from its parent with clean-up; subclasses animate or notify first.
     virtual void closePopup();
 
-    // Releases the saved receivers without switching anything on.
+    // Releases the saved receivers (and those it holds with other popups) without switching
+    // anything on.
     void releaseBackupTouchableAndKeypadable();
 
     // Saves and switches off the receivers below.
     void onEnter() override;
-    // Switches the saved receivers back on, in order.
+    // Switches the saved receivers back on, in order, except those another popup on the stage
+    // still holds; a held receiver that no popup holds any more comes back on too.
     void onExit() override;
     // closePopup().
     void onBackClicked() override;
@@ -71,4 +76,7 @@ private:
     bool m_blockKeypadBelow = true;
     engine::RefVector<engine::Node> m_savedTouchReceivers;
     engine::RefVector<engine::Node> m_savedKeypadReceivers;
+    // Receivers already held off by other popups when this one entered: this one holds them too.
+    engine::RefVector<engine::Node> m_heldTouchReceivers;
+    engine::RefVector<engine::Node> m_heldKeypadReceivers;
 };

@@ -59,10 +59,12 @@ TEST_F(AppShellTest, EnvironmentMembersAreKeptAsTexts) {
         {"marketid", "google"}, {"none", ""},   {"tv", "false"}};
     EXPECT_EQ(m_app->getEnvironment(), expected);
 
-    // Documents that are not a JSON object change nothing.
-    for (const char* text : {"{\"cmsid\": ", "[\"cmsid\"]", "", "\"text\""}) {
-        SCOPED_TRACE(text);
-        m_app->setEnvJson(text);
+    // Documents that are not a JSON object, and one nested 2,000 levels deep, change nothing.
+    const std::string deep = "{\"cmsid\": " + std::string(2000, '[') + std::string(2000, ']') + "}";
+    for (const std::string& text : {std::string("{\"cmsid\": "), std::string("[\"cmsid\"]"),
+                                    std::string(), std::string("\"text\""), deep}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        m_app->setEnvJson(text.c_str());
         EXPECT_EQ(m_app->getEnvironment(), expected);
     }
     m_app->setEnvJson(nullptr);
@@ -73,6 +75,11 @@ TEST_F(AppShellTest, EnvironmentMembersAreKeptAsTexts) {
     EXPECT_EQ(m_app->getKey2Str("publishstore", nullptr), nullptr);
     m_app->setKey2Str("marketid", "onestore");
     EXPECT_STREQ(m_app->getKey2Str("marketid", ""), "onestore");
+    // Comments are allowed and a member nested within the reader's depth is kept as its text.
+    m_app->setEnvJson(
+        ("// from the host\n{\"nested\": " + std::string(100, '[') + std::string(100, ']') + "}")
+            .c_str());
+    EXPECT_EQ(m_app->getEnvironment().at("nested"), std::string(100, '[') + std::string(100, ']'));
 }
 
 TEST_F(AppShellTest, LaunchFixesTheDesignAndTheSearchOrderByWidthAndLanguage) {

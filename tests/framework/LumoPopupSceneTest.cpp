@@ -129,6 +129,41 @@ TEST_F(PopupSceneTest, StackedPopupsHandInputBackOneLevelAtATime) {
     EXPECT_TRUE(m_buttons->isTouchEnabled());
 }
 
+TEST_F(PopupSceneTest, InputComesBackOnlyWhenTheLastPopupOverTheSceneCloses) {
+    // Three popups on the scene, closed in each order: the scene, its layer and the back key
+    // stay off while any of them is open, and every popup still open keeps its own input.
+    const std::vector<std::vector<int>> orders = {{0, 1, 2}, {2, 1, 0}, {1, 0, 2}, {0, 2, 1}};
+    for (const std::vector<int>& order : orders) {
+        SCOPED_TRACE(::testing::PrintToString(order));
+        std::vector<RefPtr<RecordingPopup>> popups;
+        for (int i = 0; i < 3; ++i) {
+            popups.push_back(makePopup());
+            popups.back()->showPopup(m_scene, 500);
+        }
+        std::vector<bool> open(3, true);
+        for (size_t closed = 0; closed < order.size(); ++closed) {
+            popups[static_cast<size_t>(order[closed])]->closePopup();
+            open[static_cast<size_t>(order[closed])] = false;
+            const bool last = closed + 1 == order.size();
+            EXPECT_EQ(m_scene->isTouchEnabled(), last);
+            EXPECT_EQ(m_scene->isKeypadEnabled(), last);
+            EXPECT_EQ(m_buttons->isTouchEnabled(), last);
+            EXPECT_FALSE(m_disabled->isTouchEnabled());
+            int topmost = -1;
+            for (int i = 0; i < 3; ++i)
+                if (open[static_cast<size_t>(i)])
+                    topmost = i;
+            if (topmost >= 0) {
+                EXPECT_TRUE(popups[static_cast<size_t>(topmost)]->isTouchEnabled());
+                EXPECT_TRUE(popups[static_cast<size_t>(topmost)]->isKeypadEnabled());
+            }
+        }
+        tap({150, 150});
+        EXPECT_EQ(m_scene->commandsOf("click"), std::vector<std::string>{"onClick(under)"});
+        m_scene->events.clear();
+    }
+}
+
 TEST_F(PopupSceneTest, TheBackKeyClosesThePopupAndDoesNotReachTheSceneBelow) {
     RefPtr<RecordingPopup> popup = makePopup();
     popup->showPopup(nullptr, 500); // on the running scene
