@@ -7,6 +7,7 @@
 #include "host/ZelGameProperty.h"
 #include "host/ZelGameUtils.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -30,6 +31,9 @@ void DataManager::registerLocalPush() {
         minute = 0;
         ZelGameProperty::setInt("random_delta_min", 0);
     }
+    // A minute of 60 or more would make no valid time of day (19:60:00): the reminders fire
+    // in the last minute of the hour instead. The stored value is left as it is.
+    minute = std::min(minute, 59);
     const std::string now = ZelGameUtils::getLocalTimeWithDelta(0);
 
     std::string messages[std::size(datadetail::kReminders)];

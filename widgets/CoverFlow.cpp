@@ -413,6 +413,9 @@ void CoverFlow::onTouchCancelled(Touch* touch) {
 
 void CoverFlow::onEnter() {
     Node::onEnter();
+    // Leaving the stage dropped the timer that ends the half second after a snap: a flow that
+    // comes back takes clicks at once.
+    m_snapping = false;
     engine::TouchDispatcher::getInstance().addTargetedDelegate(this, 0, false);
 }
 

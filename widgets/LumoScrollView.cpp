@@ -446,22 +446,25 @@ void LumoScrollView::flingStep(float dt, int axis, float& velocity, float& start
 
 // --- drawing and clipping ----------------------------------------------------------------
 
-void LumoScrollView::beginScissor() {
+bool LumoScrollView::beginScissor() {
     engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
     const Rect frame = getViewRect();
     m_scissorRestored = false;
     if (view->isScissorEnabled()) {
         m_scissorRestored = true;
         m_parentScissorRect = view->getScissorRect();
-        if (frame.intersectsRect(m_parentScissorRect)) {
-            const Rect box = frame.intersection(m_parentScissorRect);
-            view->setScissorInPoints(box.origin.x, box.origin.y, box.size.width, box.size.height);
-        }
+        // The clip is the intersection of the two boxes; when they do not meet, nothing of
+        // this view may show (keeping the enclosing box would draw it over the whole of it).
+        if (!frame.intersectsRect(m_parentScissorRect))
+            return false;
+        const Rect box = frame.intersection(m_parentScissorRect);
+        view->setScissorInPoints(box.origin.x, box.origin.y, box.size.width, box.size.height);
     } else {
         engine::Renderer::getInstance().setScissorEnabled(true);
         view->setScissorInPoints(frame.origin.x, frame.origin.y, frame.size.width,
                                  frame.size.height);
     }
+    return true;
 }
 
 void LumoScrollView::endScissor() {
@@ -482,9 +485,9 @@ void LumoScrollView::visit() {
     renderer.pushMatrix();
     transform();
     const bool clipping = m_clippingToBounds;
-    if (clipping)
-        beginScissor();
-    visitChildrenAndDraw();
+    const bool shown = !clipping || beginScissor();
+    if (shown)
+        visitChildrenAndDraw();
     if (clipping)
         endScissor();
     renderer.popMatrix();

@@ -12,7 +12,8 @@
 //    axis has its own per-frame step, the vertical one scheduled first.
 //  - Two fingers pinch-zoom when the view was created with a scale range.
 //  - Drawing and hit tests are clipped to the view rectangle (getViewRect) with the scissor
-//    box; inside an enclosing scissor the box is the intersection of both.
+//    box; inside an enclosing scissor the box is the intersection of both, and a view outside
+//    the enclosing box draws nothing.
 //  - The view registers with the TouchDispatcher at its touch priority without swallowing,
 //    so receivers behind it (the scene) see the same touches.
 //
@@ -170,7 +171,9 @@ private:
     // One axis of the fling: the state of that axis, its offset coordinate (0 x, 1 y).
     void flingStep(float dt, int axis, float& velocity, float& startVelocity, int& bounceState,
                    const char* key);
-    void beginScissor();
+    // Sets the scissor box for drawing the view; false when the view lies wholly outside the
+    // enclosing box, so nothing of it may be drawn (endScissor still restores).
+    bool beginScissor();
     void endScissor();
     bool ownsTouch(const engine::Touch* touch) const;
     void forgetTouch(engine::Touch* touch);

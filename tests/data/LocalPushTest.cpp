@@ -79,6 +79,9 @@ TEST_F(LocalPushTest, LaterStartsScheduleOnlyTheRemindersStillAhead) {
           add(4, "20270315190000", "14")}},
         {"20270321100000", 0, {}}, // 20 days after the install
         {"20270314230000", 7, {add(4, "20270315190700", "14")}},
+        // A stored minute past the hour would make no valid time: the last minute of it.
+        {"20270314230000", 60, {add(4, "20270315195900", "14")}},
+        {"20270314230000", 2147483647, {add(4, "20270315195900", "14")}},
     };
     const double installed = utc("20270301100000");
     for (const Case& c : cases) {

@@ -171,6 +171,20 @@ TEST_F(CoverFlowTest, TheCurrentItemDoesNotClickDuringHalfASecondAfterASnap) {
     EXPECT_EQ(listener.clicks, (std::vector<int>{0}));
 }
 
+TEST_F(CoverFlowTest, LeavingTheStageRightAfterASnapLeavesNoClickBlockedOnReturn) {
+    CoverFlow* flow = makeFlow(5);
+    engine::RefPtr<CoverFlow> keep(flow);
+    drag(1, Vec2(200, 100), {{-10, 0}, {-10, 0}, {-10, 0}}, 16); // snaps back to item 0
+    ASSERT_TRUE(flow->getIsDrag());
+    runFrames(6); // 0.1 s: still within the half second
+    flow->removeFromParentAndCleanup(true);
+    scene()->addChild(flow);
+    runFrames(1);
+    EXPECT_FALSE(flow->getIsDrag());
+    tap(Vec2(200, 100));
+    EXPECT_EQ(listener.clicks, (std::vector<int>{0}));
+}
+
 TEST_F(CoverFlowTest, TappingASideItemCentresItWithTheSoundOfItsSide) {
     CoverFlow* flow = makeFlow(5);
     flow->setFlingLeftSound("sound/fling_left.wav");

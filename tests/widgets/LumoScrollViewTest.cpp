@@ -395,4 +395,34 @@ TEST_F(LumoScrollViewDrawingTest, ANestedViewDrawsOnlyWhereBothScissorBoxesMeet)
     EXPECT_FALSE(engine::Renderer::getInstance().isScissorEnabled());
 }
 
+TEST_F(LumoScrollViewDrawingTest, ANestedViewOutsideTheOuterBoxDrawsNothing) {
+    const engine::Color4B blue{0, 0, 255, 255}, red{255, 0, 0, 255}, green{0, 255, 0, 255};
+    scene()->addChild(engine::LayerColor::create(blue, 128, 128), -10);
+    LumoScrollView* outer = LumoScrollView::create(Size(40, 40), nullptr);
+    outer->setContentSize(Size(40, 40));
+    outer->setPosition(Vec2(10, 10));
+    scene()->addChild(outer);
+    // The inner view lies at world (70, 70) to (100, 100), wholly outside the outer box; its
+    // red fill reaches over the whole surface.
+    LumoScrollView* inner = LumoScrollView::create(Size(30, 30), nullptr);
+    inner->setContentSize(Size(30, 30));
+    inner->setPosition(Vec2(60, 60));
+    engine::LayerColor* fill = engine::LayerColor::create(red, 300, 300);
+    inner->addChild(fill);
+    fill->setPosition(Vec2(-150, -150));
+    outer->addChild(inner);
+    // Drawn inside the outer view after the inner one, in its right half: the outer box is
+    // back for it.
+    engine::LayerColor* sibling = engine::LayerColor::create(green, 100, 100);
+    sibling->setPosition(Vec2(20, -50));
+    outer->addChild(sibling);
+    runFrames(1);
+
+    EXPECT_TRUE(regionNear(10, 10, 20, 40, blue));  // nothing of the inner view in the outer box
+    EXPECT_TRUE(regionNear(30, 10, 20, 40, green)); // the sibling, clipped by the outer box
+    EXPECT_TRUE(regionNear(50, 0, 78, 128, blue));  // nor anywhere else
+    EXPECT_TRUE(regionNear(0, 50, 128, 78, blue));
+    EXPECT_FALSE(engine::Renderer::getInstance().isScissorEnabled());
+}
+
 } // namespace
