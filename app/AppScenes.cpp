@@ -1,5 +1,6 @@
 #include "app/AppScenes.h"
 
+#include "colouring/GameBase.h"
 #include "scenes/AlbumScene.h"
 #include "scenes/IntroCoverScene.h"
 #include "scenes/MainScene.h"
@@ -8,6 +9,10 @@
 void connectAlbumAndPlayer() {
     AlbumScene::setMoviePlayerFactory(&video::createAlbumPlayer);
     video::setAlbumSceneFactory([]() -> engine::Scene* { return AlbumScene::create(); });
+}
+
+void connectHomeAndColouring() {
+    MainScene::setPictureMenuFactory([]() { return GameBase::createGame(1); });
 }
 
 engine::Scene* createFirstScene() {

@@ -9,6 +9,8 @@ class Scene;
 // Tells the album and the video player how to make each other (they live in libraries that
 // cannot know each other's types). Called once at launch, before the first scene.
 void connectAlbumAndPlayer();
+// Tells the home scene how to make the colouring game's picture menu. Called once at launch.
+void connectHomeAndColouring();
 // A new intro cover scene (autoreleased), or nullptr.
 engine::Scene* createFirstScene();
 // Tells `running` of the completed patch when it is the home or the album scene; any other

@@ -91,6 +91,7 @@ bool AppShell::applicationDidFinishLaunching() {
     LumoLocalizedString::sharedInstance()->loadXml("strings/strings.xml", lang);
     DataManager::shareInstance()->setNotices(toastNotices());
     connectAlbumAndPlayer();
+    connectHomeAndColouring();
 
     engine::Scene* first = m_firstScene ? m_firstScene() : nullptr;
     ENGINE_FAIL_IF(!first, false, "AppShell: the first scene could not be made");

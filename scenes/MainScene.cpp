@@ -45,6 +45,14 @@ void debug(const std::string& text) {
 Vec2 MainScene::btnScreenPosArray[MainScene::kButtonCount];
 bool MainScene::g_exiting = false;
 
+namespace {
+MainScene::SceneFactory g_pictureMenuFactory = nullptr;
+} // namespace
+
+void MainScene::setPictureMenuFactory(SceneFactory factory) {
+    g_pictureMenuFactory = factory;
+}
+
 MainScene* MainScene::create() {
     auto* scene = new MainScene();
     return engine::finishCreate(scene, scene->init());
@@ -155,7 +163,12 @@ void MainScene::goNextScene() {
     }
     if (selected == 0) {
         ZelGameProperty::setInt("game_menu_selected_id", 0);
-        scenes_detail::logScreenNotBuilt(kTag, "The colouring picture menu", "");
+        if (!g_pictureMenuFactory) {
+            scenes_detail::logScreenNotBuilt(kTag, "The colouring picture menu", "");
+            return;
+        }
+        if (engine::Scene* menu = g_pictureMenuFactory())
+            LocalUtil::replaceSceneByDefaultTransition(kNextSceneFade, menu);
         return;
     }
     if (AlbumScene* album = AlbumScene::create())

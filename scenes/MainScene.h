@@ -30,6 +30,14 @@ public:
     static constexpr int kFirstButtonTag = 100;
     static constexpr double kExitWindow = 2.0; // seconds between the two back presses
 
+    // Makes a new scene (autoreleased), or nullptr.
+    using SceneFactory = engine::Scene* (*)();
+
+    // The colouring game's picture menu lives in a library above this one: whoever links
+    // both registers how to make it, once at start. Without a factory the colouring button
+    // only logs.
+    static void setPictureMenuFactory(SceneFactory factory);
+
     // Screen positions of buttons 0 to 4 (paint, video 1 to 3, camera), filled by init.
     static engine::Vec2 btnScreenPosArray[kButtonCount];
     // Set by the exit request; stops a second one.

@@ -121,6 +121,14 @@ void FrameBuffer::clear(Color4F color) {
         end();
 }
 
+void FrameBuffer::abandonGLObjects() {
+    if (m_texture)
+        m_texture->releaseGLObject();
+    m_framebuffer = 0;
+    m_depthStencil = 0;
+    m_active = false;
+}
+
 bool FrameBuffer::readPixels(Image& out) const {
     ENGINE_FAIL_IF(!isValid(), false, "render target: readPixels on an invalid target");
     Renderer::getInstance().flush();

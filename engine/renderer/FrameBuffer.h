@@ -44,6 +44,9 @@ public:
     int height() const { return m_height; }
     // The pixels, upright (first row = top of the picture), RGBA8, premultiplied as drawn.
     bool readPixels(Image& out) const;
+    // The GL context that held the target is gone: forgets its GL objects without deleting
+    // them (their names may already belong to objects of a new context). Invalid afterwards.
+    void abandonGLObjects();
 
 private:
     RefPtr<Texture2D> m_texture;

@@ -1,9 +1,9 @@
 #include "engine/scene/RenderTexture.h"
 
+#include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Renderer.h"
-#include "engine/base/Create.h"
 
 namespace engine {
 
@@ -99,6 +99,26 @@ bool RenderTexture::saveToFile(const std::string& path) const {
         FileUtils::isAbsolutePath(path) ? path : FileUtils::getInstance().getWritablePath() + path;
     ENGINE_FAIL_IF(!image.saveToFile(fullPath), false, "render texture: cannot save '%s'",
                    fullPath.c_str());
+    return true;
+}
+
+bool RenderTexture::recreateAfterContextLoss() {
+    ENGINE_FAIL_IF(!m_framebuffer, false, "render texture: nothing to recreate");
+    ENGINE_FAIL_IF(isDrawing(), false, "render texture: recreate between begin and end");
+    const int width = m_framebuffer->width();
+    const int height = m_framebuffer->height();
+    m_framebuffer->abandonGLObjects();
+    auto framebuffer = std::make_unique<FrameBuffer>();
+    ENGINE_FAIL_IF(!framebuffer->init(width, height), false,
+                   "render texture: cannot make a new %d x %d target after a lost context", width,
+                   height);
+    m_framebuffer = std::move(framebuffer);
+    if (m_sprite) {
+        const BlendFunc blend = m_sprite->getBlendFunc();
+        m_sprite->setTexture(m_framebuffer->texture());
+        m_sprite->setBlendFunc(blend);
+    }
+    m_framebuffer->clear(Color4F{0, 0, 0, 0});
     return true;
 }
 

@@ -57,6 +57,11 @@ public:
     // PNG for ".png", JPEG for ".jpg" / ".jpeg"; false (logged) on failure.
     bool saveToFile(const std::string& path) const;
 
+    // After the GL context was lost (the host re-created the surface): a new, transparent
+    // target of the same size; the old GL objects are forgotten, never deleted. The sprite
+    // shows the new texture. False (logged) when the new target cannot be made.
+    bool recreateAfterContextLoss();
+
     // Draws the sprite (when visible), then the children.
     void draw() override;
 
