@@ -4,6 +4,8 @@
 
 #include "desktop/native/SdlMixerAudioBackend.h"
 #include "desktop/native/SdlVideoAudioSink.h"
+#include "desktop/native/V4l2Camera.h"
+#include "engine/base/Log.h"
 
 namespace desktop {
 
@@ -70,6 +72,14 @@ public:
         return std::make_unique<FfmpegPlayer>(listener, sink);
     }
     const char* errorName(VideoError error) const override { return videoErrorName(error); }
+    std::unique_ptr<CameraSource> openCamera(const std::string& device) override {
+        std::string why;
+        std::unique_ptr<CameraSource> camera = V4l2Camera::open(device, why);
+        if (!camera)
+            engine::logPrint(engine::LogPriority::Warn, "V4l2Camera", "cannot open %s: %s",
+                             device.c_str(), why.c_str());
+        return camera;
+    }
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // MediaLibrary: the desktop host's media part behind a small interface - the SDL2 window with
-// its input, the SDL2_mixer sound, and the FFmpeg video player with its SDL sound sink.
+// its input, the SDL2_mixer sound, the FFmpeg video player with its SDL sound sink, and video
+// devices as cameras (FFmpeg's libavdevice).
 //
 // The part is built into a library of its own, libplayroom_media.so, beside libplayroom.so:
 // SDL2, SDL2_mixer and FFmpeg pull in well over a hundred shared libraries, and loading them
@@ -14,6 +15,7 @@
 // caller and, like the classes it wraps, used on the render thread only.
 #pragma once
 
+#include "desktop/native/CameraSource.h"
 #include "desktop/native/SdlEventTranslator.h"
 #include "desktop/native/SdlWindowSurface.h"
 #include "desktop/native/VideoPlayer.h"
@@ -82,6 +84,8 @@ public:
     virtual std::unique_ptr<MediaPlayer> createPlayer(VideoPlayerListener* listener,
                                                       VideoAudioSink* sink) = 0;
     virtual const char* errorName(VideoError error) const = 0;
+    // A Video4Linux2 device (/dev/videoN) as a camera; null, logged, when it cannot be read.
+    virtual std::unique_ptr<CameraSource> openCamera(const std::string& device) = 0;
 };
 
 // The exported entry's name and type.

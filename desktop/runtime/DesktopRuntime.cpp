@@ -357,10 +357,9 @@ void DesktopRuntime::configureCamera(const CameraSettings& settings) {
 DesktopCamera& DesktopRuntime::camera() {
     if (!m_camera)
         m_camera = std::make_unique<DesktopCamera>(
-            m_cameraSettings, [](const std::string&) -> std::unique_ptr<CameraSource> {
-                engine::logPrint(engine::LogPriority::Warn, kTag,
-                                 "video devices are not read on this desktop yet");
-                return nullptr;
+            m_cameraSettings, [](const std::string& device) -> std::unique_ptr<CameraSource> {
+                MediaLibrary* media = mediaLibrary(); // logged when it cannot be loaded
+                return media ? media->openCamera(device) : nullptr;
             });
     return *m_camera;
 }

@@ -50,16 +50,7 @@ CameraFrame StillCamera::frame() const {
 }
 
 CameraPhotoJob StillCamera::photoJob(int width, int height) const {
-    if (width <= 0 || height <= 0) {
-        width = m_width;
-        height = m_height;
-    }
-    return [rgba = m_rgba, sw = m_width, sh = m_height, width, height](engine::Image& photo) {
-        std::vector<uint8_t> pixels = sw == width && sh == height
-                                          ? *rgba
-                                          : detail::coverScale(rgba->data(), sw, sh, width, height);
-        return !pixels.empty() && photo.initWithPixels(width, height, true, std::move(pixels));
-    };
+    return detail::pictureAsPhoto(m_rgba, m_width, m_height, width, height);
 }
 
 } // namespace desktop

@@ -250,6 +250,11 @@ TEST_F(DesktopCameraTest, ADeviceThatCannotBeOpenedGivesTheSyntheticCamera) {
         ASSERT_EQ(app.status, 0) << app.output;
         EXPECT_NE(app.output.find("showing the synthetic camera, face 0"), std::string::npos)
             << app.output;
+        if (camera.rfind("/dev/", 0) == 0) {
+            EXPECT_NE(app.output.find("cannot open /dev/video-not-there: No such file"),
+                      std::string::npos)
+                << app.output;
+        }
         EXPECT_FALSE(isBlack(meanInside(shot("01-fallback.png"))));
     }
 }

@@ -1,10 +1,13 @@
 // coverScale: an RGBA picture scaled to fill another size, cropped around the centre to that
-// shape (never stretched), bilinear. Shared by the cameras that photograph a picture they hold
-// (the still picture, a video device). Any thread.
+// shape (never stretched), bilinear; pictureAsPhoto: the photo job of the cameras that
+// photograph a picture they hold (the still picture, a video device). Any thread.
 #pragma once
+
+#include "desktop/native/CameraSource.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace desktop::detail {
@@ -41,6 +44,23 @@ inline std::vector<uint8_t> coverScale(const uint8_t* source, int sw, int sh, in
         }
     }
     return out;
+}
+
+// The photo job of a camera holding a picture: the picture (sw x sh RGBA, shared, never
+// changed while the job holds it) at width x height (0 x 0: its own size).
+inline CameraPhotoJob pictureAsPhoto(std::shared_ptr<const std::vector<uint8_t>> rgba, int sw,
+                                     int sh, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        width = sw;
+        height = sh;
+    }
+    return [rgba = std::move(rgba), sw, sh, width, height](engine::Image& photo) {
+        if (!rgba || rgba->empty())
+            return false; // no picture yet
+        std::vector<uint8_t> pixels =
+            sw == width && sh == height ? *rgba : coverScale(rgba->data(), sw, sh, width, height);
+        return !pixels.empty() && photo.initWithPixels(width, height, true, std::move(pixels));
+    };
 }
 
 } // namespace desktop::detail
