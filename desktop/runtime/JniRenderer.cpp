@@ -5,6 +5,7 @@
 #include "desktop/native/MediaLibrary.h"
 #include "desktop/runtime/DesktopRuntime.h"
 #include "desktop/runtime/SceneQueries.h"
+#include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/scene/Node.h"
 #include "host/ZelGameProperty.h"
@@ -12,6 +13,8 @@
 
 #include <jni.h>
 
+#include <algorithm>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +118,22 @@ JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativ
 JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativeSetWritablePath(
     JNIEnv* env, jclass, jstring directory) {
     engine::FileUtils::getInstance().setWritablePath(text(env, directory));
+}
+
+// Which native lines the console shows (the app's --log): `minimum`, or a listed tag's own
+// priority; the log file and sinks still get every line.
+JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativeSetLogFilter(
+    JNIEnv* env, jclass, jint minimum, jobjectArray tags, jintArray priorities) {
+    std::map<std::string, engine::LogPriority> perTag;
+    const jsize count = std::min(env->GetArrayLength(tags), env->GetArrayLength(priorities));
+    std::vector<jint> levels(static_cast<size_t>(count));
+    env->GetIntArrayRegion(priorities, 0, count, levels.data());
+    for (jsize i = 0; i < count; ++i) {
+        auto tag = static_cast<jstring>(env->GetObjectArrayElement(tags, i));
+        perTag[text(env, tag)] = static_cast<engine::LogPriority>(levels[static_cast<size_t>(i)]);
+        env->DeleteLocalRef(tag);
+    }
+    engine::setLogConsoleFilter(static_cast<engine::LogPriority>(minimum), std::move(perTag));
 }
 
 // Before the first nativeInit: the desktop test app instead of the app's own.

@@ -13,12 +13,24 @@ struct LogState {
     std::mutex mutex;
     std::unique_ptr<FILE, int (*)(FILE*)> file{nullptr, &fclose};
     bool toStderr = true;
+    LogPriority consoleMinimum = LogPriority::Verbose;
+    std::map<std::string, LogPriority> consolePerTag;
     LogSink sink;
 };
 
 LogState& state() {
     static LogState* const s_state = new LogState(); // outlives every static that logs at exit
     return *s_state;
+}
+
+bool consoleShows(const LogState& s, LogPriority priority, const char* tag) {
+    LogPriority minimum = s.consoleMinimum;
+    if (!s.consolePerTag.empty()) {
+        const auto own = s.consolePerTag.find(tag);
+        if (own != s.consolePerTag.end())
+            minimum = own->second;
+    }
+    return priority >= minimum;
 }
 
 } // namespace
@@ -45,7 +57,7 @@ void logWrite(LogPriority priority, const char* tag, const std::string& text) {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         const char letter = logPriorityLetter(priority);
-        if (s.toStderr)
+        if (s.toStderr && consoleShows(s, priority, tag))
             std::fprintf(stderr, "%c/%s: %s\n", letter, tag, text.c_str());
         if (s.file) {
             std::fprintf(s.file.get(), "%c/%s: %s\n", letter, tag, text.c_str());
@@ -91,6 +103,13 @@ void setLogToStderr(bool enabled) {
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.toStderr = enabled;
+}
+
+void setLogConsoleFilter(LogPriority minimum, std::map<std::string, LogPriority> perTag) {
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.consoleMinimum = minimum;
+    s.consolePerTag = std::move(perTag);
 }
 
 LogSink setLogSink(LogSink sink) {

@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace engine {
@@ -25,6 +26,9 @@ void logPrint(LogPriority priority, const char* tag, const char* format, ...)
 bool setLogFile(const std::string& path);
 // When false, lines are not echoed to stderr (the file and the sink still get them).
 void setLogToStderr(bool enabled);
+// Which lines stderr shows: those of at least `minimum`, or of the tag's own entry in `perTag`.
+// The file and the sink still get every line. By default stderr shows every line.
+void setLogConsoleFilter(LogPriority minimum, std::map<std::string, LogPriority> perTag = {});
 
 // A sink sees every line after it was written. Returns the sink it replaces.
 using LogSink = std::function<void(LogPriority, const std::string& tag, const std::string& text)>;

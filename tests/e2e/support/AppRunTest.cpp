@@ -65,7 +65,8 @@ bool AppRunTest::makeColourVideo(const std::string& relativePath, const std::str
 }
 
 std::string AppRunTest::appCommand(const std::string& script, const std::string& options) const {
-    return std::string(PLAYROOM_APP_LAUNCHER) + " " + m_mode +
+    // The tests read the app's diagnostics, so the console shows every line (--log debug).
+    return std::string(PLAYROOM_APP_LAUNCHER) + " " + m_mode + " --log debug" +
            (m_testScene ? " --test-scene" : "") + " --size 1366x768" + " --resources " +
            quoted(path("resources") + ":" + PLAYROOM_BUILT_RESOURCES) + " --data-dir " +
            quoted(path("data")) + " --pictures-dir " + quoted(path("pictures")) + " --script " +

@@ -39,4 +39,22 @@ TEST(Log, FailMacroLogsAndReturns) {
               std::vector<std::string>{"negative value -2: did you pass a size?"});
 }
 
+TEST(Log, ConsoleFilterHidesLinesBelowTheTagsLevelButTheSinkSeesThemAll) {
+    engine::setLogConsoleFilter(engine::LogPriority::Warn,
+                                {{"DataManager", engine::LogPriority::Debug}});
+    testing_support::LogCapture capture;
+    ::testing::internal::CaptureStderr();
+    engine::logWrite(engine::LogPriority::Debug, "DataManager", "key one");
+    engine::logWrite(engine::LogPriority::Verbose, "DataManager", "too fine");
+    engine::logWrite(engine::LogPriority::Debug, "main", "hidden");
+    engine::logWrite(engine::LogPriority::Info, "engine", "hidden too");
+    engine::logWrite(engine::LogPriority::Warn, "main", "a warning");
+    engine::logWrite(engine::LogPriority::Error, "engine", "an error");
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    engine::setLogConsoleFilter(engine::LogPriority::Verbose);
+
+    EXPECT_EQ(console, "D/DataManager: key one\nW/main: a warning\nE/engine: an error\n");
+    EXPECT_EQ(capture.lines().size(), 6u);
+}
+
 } // namespace

@@ -4,6 +4,7 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.List;
+import org.playroom.host.desktop.LogFilter;
 
 /**
  * The app's own options (the DesktopSettings options are parsed beside them).
@@ -29,13 +30,16 @@ import java.util.List;
  *   --camera-photo WxH    the photo size in pixels (default: the camera's own)
  *   --camera-capture photo|fail|never   how captures end (default photo; fail: a failed
  *                         capture; never: no answer after state 5)
+ *   --log SPEC            which diagnostic lines the console shows (LogFilter: "debug", "warn",
+ *                         "DataManager:debug,*:warn"); default $PLAYROOM_LOG, else warn
  * </pre>
  * Every option also accepts --name=value.
  */
 record AppOptions(boolean headless, Path script, Path shots, int width, int height, float dpi,
                   List<String> resources, long frames, String title, boolean testScene,
                   String camera, int photoWidth, int photoHeight,
-                  DesktopCamera.Outcome captureOutcome) {
+                  DesktopCamera.Outcome captureOutcome,
+                  LogFilter log) {
     static AppOptions parse(List<String> args) {
         boolean headless = false;
         Path script = null;
@@ -50,6 +54,7 @@ record AppOptions(boolean headless, Path script, Path shots, int width, int heig
         String camera = "auto";
         int[] photo = {0, 0};
         DesktopCamera.Outcome captureOutcome = DesktopCamera.Outcome.PHOTO;
+        LogFilter log = null;
         for (int i = 0; i < args.size(); ++i) {
             String arg = args.get(i);
             String value = null;
@@ -124,6 +129,9 @@ record AppOptions(boolean headless, Path script, Path shots, int width, int heig
             case "--title":
                 title = value;
                 break;
+            case "--log":
+                log = LogFilter.parse("--log", value);
+                break;
             default:
                 throw new IllegalArgumentException("unknown option " + arg);
             }
@@ -134,19 +142,25 @@ record AppOptions(boolean headless, Path script, Path shots, int width, int heig
                 resources.add(built);
             }
         }
+        if (log == null) {
+            String fromEnvironment = System.getenv("PLAYROOM_LOG");
+            log = fromEnvironment == null || fromEnvironment.isEmpty()
+                      ? LogFilter.WARNINGS
+                      : LogFilter.parse("PLAYROOM_LOG", fromEnvironment);
+        }
         if (frames < 0) {
             frames = headless && script == null ? 1 : 0;
         }
         return new AppOptions(headless, script, shots, width, height, dpi, List.copyOf(resources),
                               frames, title, testScene, camera, photo[0], photo[1],
-                              captureOutcome);
+                              captureOutcome, log);
     }
 
     /** The same options with headless set (and the frame limit of a headless run). */
     AppOptions headlessInstead() {
         return new AppOptions(true, script, shots, width, height, dpi, resources,
                               frames == 0 && script == null ? 1 : frames, title, testScene, camera,
-                              photoWidth, photoHeight, captureOutcome);
+                              photoWidth, photoHeight, captureOutcome, log);
     }
 
     private static int[] size(String option, String value) {

@@ -9,7 +9,9 @@ import java.util.concurrent.CompletableFuture;
 import org.playroom.host.Host;
 import org.playroom.host.desktop.DesktopClock;
 import org.playroom.host.desktop.DesktopSettings;
+import org.playroom.host.desktop.LogFilter;
 import org.playroom.host.desktop.RenderThreadQueue;
+import org.playroom.host.desktop.ServiceLog;
 
 /**
  * The desktop app: {@code playroom-desktop [options]} with the options of {@link AppOptions}
@@ -112,6 +114,7 @@ public final class PlayroomApp {
             options = options.headlessInstead();
         }
 
+        ServiceLog.setConsoleFilter(options.log());
         phase("options parsed");
         RenderThreadQueue queue = new RenderThreadQueue();
         // Set from the engine's clock every frame (virtual time headless), so the host and
@@ -132,6 +135,8 @@ public final class PlayroomApp {
         });
         phase("shutdown hook");
         Host.loadNativeLibrary();
+        LogFilter log = options.log();
+        PlayroomRenderer.nativeSetLogFilter(log.minimum(), log.tags(), log.priorities());
         phase("native library");
 
         try (RenderLoop loop = new RenderLoop(options, backend, settings, queue, clock)) {

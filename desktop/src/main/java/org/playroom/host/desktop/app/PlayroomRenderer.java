@@ -43,6 +43,9 @@ public final class PlayroomRenderer {
     /** Before the first nativeInit: the engine's writable folder (the settings' data folder). */
     public static native void nativeSetWritablePath(String directory);
 
+    /** The console shows native lines of at least `minimum`, or of a listed tag's own level. */
+    public static native void nativeSetLogFilter(int minimum, String[] tags, int[] priorities);
+
     /** First call: makes the application and starts it; later calls restore drawing state. */
     public static native void nativeInit(int width, int height, String environment);
 
