@@ -43,3 +43,7 @@ void appNativeInit(int width, int height, const char* environmentJson) {
     engine::NotificationCenter::getInstance().postNotification("event_come_to_foreground");
     director->setProjection2D();
 }
+
+void appNativeShutdown() {
+    application().reset();
+}

@@ -8,7 +8,9 @@
 // textures are loaded again, "event_come_to_foreground" is posted and the projection is set
 // again; no second AppShell is made and the document is not read again.
 //
-// The AppShell made here lives until the process ends. Render thread only.
+// The AppShell made here lives until the process ends, or until a host that ends in order
+// (the desktop) calls appNativeShutdown while its drawing surface is still there. Render
+// thread only.
 #pragma once
 
 class AppShell;
@@ -17,3 +19,7 @@ void appNativeInit(int width, int height, const char* environmentJson);
 
 // The AppShell appNativeInit made, or nullptr before the first call.
 AppShell* appNativeInitApplication();
+
+// Destroys the AppShell appNativeInit made (nothing when there is none): the audio engine
+// shuts down and the layout loaders are purged. A later appNativeInit is a first call again.
+void appNativeShutdown();

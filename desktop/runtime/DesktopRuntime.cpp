@@ -1,10 +1,12 @@
 #include "desktop/runtime/DesktopRuntime.h"
 
+#include "app/AppNativeInit.h"
 #include "desktop/native/MediaLibrary.h"
 #include "desktop/runtime/DeferredPlayer.h"
-#include "desktop/runtime/FirstApplication.h"
+#include "desktop/runtime/DesktopTestApp.h"
 #include "desktop/runtime/MediaLoader.h"
 #include "desktop/runtime/ObservedAudioBackend.h"
+#include "engine/app/Application.h"
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -148,33 +150,20 @@ void DesktopRuntime::applyFrameSize(int width, int height) {
         m_input->setViewSize(width, height);
 }
 
-void DesktopRuntime::nativeInit(int width, int height, const std::string& environment) {
-    engine::Director* director = engine::Director::getInstance();
-    if (!m_app) {
-        engine::logPrint(engine::LogPriority::Debug, "main", "nativeInit : first..");
-        director->getOpenGLView()->setFrameSize(static_cast<float>(width),
-                                                static_cast<float>(height));
-        if (m_testScene) {
-            auto app = std::make_unique<TestApplication>();
-            app->setEnvJson(environment.c_str());
-            m_app = std::move(app);
-        } else {
-            auto app = std::make_unique<FirstApplication>();
-            app->setEnvJson(environment.c_str());
-            m_app = std::move(app);
-        }
-        if (!m_app->run())
-            engine::logPrint(engine::LogPriority::Error, "main", "the application did not start");
-        // Scenes draw over the video: what they leave empty stays transparent.
-        director->setClearColor({0, 0, 0, 0});
+void DesktopRuntime::startTestApp(int width, int height, const std::string& environment) {
+    if (m_testApp)
         return;
-    }
-    engine::logPrint(engine::LogPriority::Debug, "main", "nativeInit : second..");
-    engine::Renderer::getInstance().invalidateStateCache();
-    engine::ShaderCache::getInstance().reloadDefaultShaders();
-    engine::TextureCache::getInstance().reloadAllTextures();
-    engine::NotificationCenter::getInstance().postNotification("event_come_to_foreground");
-    applyFrameSize(width, height);
+    engine::logPrint(engine::LogPriority::Debug, "main", "nativeInit : first.. (test scene)");
+    engine::Director::getInstance()->getOpenGLView()->setFrameSize(static_cast<float>(width),
+                                                                   static_cast<float>(height));
+    m_testApp = std::make_unique<DesktopTestApp>();
+    m_testApp->setEnvJson(environment);
+    if (!m_testApp->run())
+        engine::logPrint(engine::LogPriority::Error, "main", "the application did not start");
+}
+
+void DesktopRuntime::applicationStarted() {
+    engine::Director::getInstance()->setClearColor({0, 0, 0, 0});
 }
 
 int DesktopRuntime::pumpEvents() {
@@ -264,20 +253,22 @@ void DesktopRuntime::writeShot() {
 }
 
 void DesktopRuntime::enterBackground() {
-    if (m_background || !m_app)
+    engine::Application* app = engine::Application::sharedApplication();
+    if (m_background || !app)
         return;
     m_background = true;
     engine::TouchDispatcher::getInstance().cancelAllTouches();
     if (m_player && m_player->isPlaying())
         m_player->pause();
-    m_app->applicationDidEnterBackground();
+    app->applicationDidEnterBackground();
 }
 
 void DesktopRuntime::enterForeground() {
-    if (!m_background || !m_app)
+    engine::Application* app = engine::Application::sharedApplication();
+    if (!m_background || !app)
         return;
     m_background = false;
-    m_app->applicationWillEnterForeground();
+    app->applicationWillEnterForeground();
 }
 
 void DesktopRuntime::touch(TouchPhase phase, int id, float x, float y) {
@@ -373,7 +364,8 @@ void DesktopRuntime::shutdown() {
     engine::Director::getInstance()->mainLoop(); // lets the ended scenes go
     endMoviePlayer();
     m_camera.reset();
-    m_app.reset();
+    m_testApp.reset();
+    appNativeShutdown();
     m_overlay.reset();
     m_videoSound.reset();
     m_input.reset();

@@ -6,8 +6,9 @@
 // VirtualClock advancing 1/60 s per frame headless), the SDL event translation, the audio
 // backend (SDL2_mixer in a window, the recording backend headless), the host's dialog and
 // toast overlay, the video player behind MoviePlayerProxy, the camera behind CameraProxy
-// (DesktopCamera.h), and the application object the
-// first nativeInit makes (FirstApplication.h names its class). The window, its input and
+// (DesktopCamera.h), and the desktop test app when the host asks for it. The app's own
+// application object is made by the app's native-init entry (app/AppNativeInit.h), which the
+// renderer's nativeInit calls (JniRenderer.cpp). The window, its input and
 // sound, and the video player come from the media library (MediaLoader.h), loaded when the
 // window is made, or headless at the frame after the first video was asked for
 // (DeferredPlayer.h).
@@ -30,12 +31,12 @@
 #include <vector>
 
 namespace engine {
-class Application;
 class GLSurface;
 } // namespace engine
 
 namespace desktop {
 
+class DesktopTestApp;
 class MediaPlayer;
 class ProxyVideoListener;
 class VideoAudioSink;
@@ -71,13 +72,16 @@ public:
     int width() const;
     int height() const;
 
-    // The renderer's native-init entry: the first call makes the application and starts
-    // its main loop; later calls restore the drawing state after a new surface.
-    void nativeInit(int width, int height, const std::string& environment);
-    bool isLaunched() const { return m_app != nullptr; }
     // Before the first nativeInit: make the desktop test app (its test scene) instead of the
     // app's own application object.
     void useTestScene(bool testScene) { m_testScene = testScene; }
+    bool testSceneRequested() const { return m_testScene; }
+    // The native-init entry of the test app: the first call sets the frame size, makes the
+    // app with the environment document and starts its main loop; later calls change nothing.
+    void startTestApp(int width, int height, const std::string& environment);
+    // After each native-init call: scenes draw over the video, so what they leave empty stays
+    // transparent.
+    void applicationStarted();
 
     // Window events since the last call (RuntimeEvent bits); nothing headless.
     int pumpEvents();
@@ -114,7 +118,7 @@ public:
     void configureCamera(const CameraSettings& settings);
     DesktopCamera& camera();
 
-    // Ends the run: scenes, application, player, overlay, surface.
+    // Ends the run: scenes, application (appNativeShutdown), player, overlay, surface.
     void shutdown();
 
 private:
@@ -134,7 +138,7 @@ private:
     std::unique_ptr<MediaPlayer> m_player;
     CameraSettings m_cameraSettings;
     std::unique_ptr<DesktopCamera> m_camera;
-    std::unique_ptr<engine::Application> m_app;
+    std::unique_ptr<DesktopTestApp> m_testApp;
     std::string m_shotPath;
     int m_shotResult = -1;
     int m_events = 0;

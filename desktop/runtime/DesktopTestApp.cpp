@@ -1,5 +1,7 @@
 #include "desktop/runtime/DesktopTestApp.h"
 
+#include "app/detail/EnvironmentDocument.h"
+
 #include "desktop/runtime/CameraTestPanel.h"
 #include "desktop/runtime/SceneQueries.h"
 #include "engine/base/Create.h"
@@ -14,8 +16,6 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItem.h"
 #include "host/ZelGameWebLog.h"
-
-#include <json/json.h>
 
 #include <memory>
 
@@ -82,31 +82,14 @@ void DesktopTestApp::applicationWillEnterForeground() {
 }
 
 void DesktopTestApp::setEnvJson(const std::string& json) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    if (!reader->parse(json.data(), json.data() + json.size(), &root, &errors) ||
-        !root.isObject()) {
+    std::vector<std::pair<std::string, std::string>> members;
+    if (!appdetail::readEnvironmentDocument(json, members)) {
         engine::logPrint(engine::LogPriority::Warn, "main",
-                         "the environment document is not a "
-                         "JSON object; nothing kept");
+                         "the environment document is not a JSON object; nothing kept");
         return;
     }
-    for (const std::string& name : root.getMemberNames()) {
-        const Json::Value& value = root[name];
-        if (value.isString())
-            setKey2Str(name, value.asString());
-        else if (value.isNull())
-            setKey2Str(name, "");
-        else if (value.isBool())
-            setKey2Str(name, value.asBool() ? "true" : "false");
-        else {
-            Json::StreamWriterBuilder writer;
-            writer["indentation"] = "";
-            setKey2Str(name, Json::writeString(writer, value));
-        }
-    }
+    for (const auto& [name, value] : members)
+        setKey2Str(name, value);
 }
 
 void DesktopTestApp::setKey2Str(const std::string& key, const std::string& value) {

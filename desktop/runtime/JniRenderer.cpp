@@ -2,6 +2,7 @@
 // org.playroom.host.desktop.app.PlayroomRenderer (the render loop's calls into the runtime and
 // the script's scene queries) and of org.playroom.host.desktop.app.DesktopMoviePlayer (the
 // host's video player behind MoviePlayerProxy). All are called on the render thread.
+#include "app/AppNativeInit.h"
 #include "desktop/native/MediaLibrary.h"
 #include "desktop/runtime/DesktopRuntime.h"
 #include "desktop/runtime/SceneQueries.h"
@@ -108,10 +109,18 @@ Java_org_playroom_host_desktop_app_PlayroomRenderer_nativeSurfaceSize(JNIEnv* en
     return array;
 }
 
-// The renderer's native-init entry (width, height, environment document).
+// The renderer's native-init entry (width, height, environment document): the app's own
+// (appNativeInit, the path a phone runs), or the desktop test app when the host asked for it
+// before the first call.
 JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativeInit(
     JNIEnv* env, jclass, jint width, jint height, jstring environment) {
-    DesktopRuntime::instance().nativeInit(width, height, text(env, environment));
+    DesktopRuntime& runtime = DesktopRuntime::instance();
+    const std::string document = text(env, environment);
+    if (runtime.testSceneRequested())
+        runtime.startTestApp(width, height, document);
+    else
+        appNativeInit(width, height, document.c_str());
+    runtime.applicationStarted();
 }
 
 // Before the first nativeInit: where the engine writes (FileUtils::getWritablePath).
