@@ -7,6 +7,7 @@
 #include "engine/renderer/GL.h"
 #include "engine/renderer/Renderer.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -33,11 +34,13 @@ TEST(SdlWindowSurfaceTest, FailsCleanlyWithoutADisplay) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
-// With a display (a desktop session, or Xvfb), the window gives a GLES 2 context with a
-// stencil buffer that the engine's renderer draws into; without one the case is skipped.
+// On a display (a virtual one the test starts, or the session's when there is no Xvfb), the
+// window gives a GLES 2 context with a stencil buffer that the engine's renderer draws into.
+// Only a machine with neither skips the case.
 TEST(SdlWindowSurfaceTest, DrawsIntoAWindowWhenADisplayIsThere) {
-    if (!getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
-        GTEST_SKIP() << "no display";
+    testing_support::VirtualDisplay display;
+    if (!display.running() && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
+        GTEST_SKIP() << "no display: " << display.problem();
     unsetenv("SDL_VIDEODRIVER");
     WindowDesc desc;
     desc.width = 320;

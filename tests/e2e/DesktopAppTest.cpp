@@ -3,6 +3,7 @@
 // under the scene, shots written); failing steps end the run with the step named; property
 // writes made through the bridge survive the app being killed or closed right after.
 #include "support/AppRunTest.h"
+#include "tests/support/VirtualDisplay.h"
 
 #include <csignal>
 #include <regex>
@@ -77,8 +78,10 @@ expect-toast The video has ended
 }
 
 TEST_F(DesktopAppTest, AWindowRunsTheSameScript) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no xvfb-run for a virtual display";
+    // A virtual display of the test's own; only a machine with no Xvfb and no display skips.
+    testing_support::VirtualDisplay display;
+    if (!display.running() && !getenv("DISPLAY"))
+        GTEST_SKIP() << "no display: " << display.problem();
     writeScript("window.txt", R"(wait-scene DesktopTestScene 2000
 tap-node onClickDialog
 expect-sound sound/main/main_sound_btn.wav
@@ -88,9 +91,9 @@ wait-node dialogAnswered 1000
 expect-no-dialog
 )");
     m_mode = "--title e2e";
-    const AppRun app = run("window.txt", "", "xvfb-run -a -s '-screen 0 1600x900x24' ");
-    if (app.output.find("(window)") == std::string::npos)
-        GTEST_SKIP() << "the virtual display gave no GLES window: " << app.output;
+    const AppRun app = run("window.txt");
+    ASSERT_NE(app.output.find("(window)"), std::string::npos)
+        << "the app ran without a window: " << app.output;
     ASSERT_EQ(app.status, 0) << app.output;
     EXPECT_NE(app.output.find("dialog 7 answered with button 1"), std::string::npos);
 
