@@ -65,9 +65,13 @@ bool GameMenuScene::init() {
     if (!coverFlow)
         return true;
     for (int picture = 1; picture <= kPictureCount; ++picture) {
+        const int index = coverFlow->getMenuNum();
         coverFlow->addMenuFromImagePath(strutil::format(kNormalFrame, picture),
                                         strutil::format(kSelectedFrame, picture));
-        const int index = coverFlow->getMenuNum() - 1;
+        if (coverFlow->getMenuNum() == index) {
+            engine::logPrint(engine::LogPriority::Debug, kTag, "no frames of picture %d", picture);
+            continue;
+        }
         tagFrame(coverFlow->getNormalMenu(index), picture);
         tagFrame(coverFlow->getSelectedMenu(index), picture);
     }
