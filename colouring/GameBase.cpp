@@ -1,6 +1,7 @@
 #include "colouring/GameBase.h"
 
 #include "colouring/GameDrawScene.h"
+#include "colouring/GameEndingScene.h"
 #include "engine/base/RefVector.h"
 #include "engine/renderer/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -20,6 +21,8 @@ engine::Scene* GameBase::createGame(int kind) {
         return GameMenuScene::create();
     case 2:
         return GameDrawScene::create();
+    case 3:
+        return GameEndingScene::create();
     default:
         return nullptr;
     }

@@ -25,8 +25,8 @@ public:
     static constexpr const char* kMainBackgroundFile = "game/game_main_bg.ccbi";
     static constexpr const char* kPopTag = "pop";
 
-    // The game scene of `kind` (1 picture menu, 2 colouring), new and autoreleased; nullptr for
-    // any other kind or when the scene cannot be built.
+    // The game scene of `kind` (1 picture menu, 2 colouring, 3 the ending), new and autoreleased;
+    // nullptr for any other kind or when the scene cannot be built.
     static engine::Scene* createGame(int kind);
     // The resource `path` parsed as JSON, or nullptr when it cannot be read or parsed.
     static std::unique_ptr<Json::Value> parseJson(const std::string& path);

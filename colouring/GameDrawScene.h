@@ -18,8 +18,13 @@
 //  - The tool menu (GameDrawSceneMenu.cpp, GamaDrawToolTable.h): two tabs (crayons, brushes),
 //    the scrolling tool list, and on screens narrower than 1.7 : 1 the slide-away menu with its
 //    3-second auto-hide.
-//  - Saving composes the paper, canvasTexture and the sketch of pictureId into the saved
-//    picture; the top bar's save button carries the selector "onClickSaveBtn".
+//  - Saving (GameDrawSceneSave.cpp): the save button asks for the storage permission; once it
+//    is granted the scene composes the saved picture on the GPU (detail/SavedPicture.h), a
+//    worker encodes and writes it into the album folder (framework/LumoImageWriter.h,
+//    LumoPhotoFolder.h), the host registers it in the photo album, and on success the ending
+//    follows after 0.5 s. A save that fails anywhere (folder, file, registration, no answer
+//    within kRegistrationTimeout) shows "photo_saved_failed_msg", keeps the painting and may
+//    be tried again; only a save in flight or a finished one refuses another.
 //
 // The painting lives in canvasTexture. When the app goes to the background the scene keeps a
 // copy of it; when the host re-creates the drawing surface (the GL context and every render
@@ -31,8 +36,11 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/image/Image.h"
+#include "engine/permission/Permission.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "framework/LumoImageWriter.h"
+#include "host/CameraProxy.h"
 
 #include <deque>
 #include <memory>
@@ -40,7 +48,9 @@
 
 class GamaDrawToolTable;
 
-class GameDrawScene : public GameBase {
+class GameDrawScene : public GameBase,
+                      public CameraProxyHandler,
+                      public engine::RequestPermissionHandler {
 public:
     static constexpr const char* kBackgroundFile = "game/game_draw_bg.ccbi";
     static constexpr const char* kTopBarFile = "game/game_top_2.ccbi";
@@ -102,6 +112,26 @@ public:
 
     void sendLog(const std::string& action) override;
 
+    // --- saving (GameDrawSceneSave.cpp) --------------------------------------------------
+    static constexpr int kSavePermissionCode = 0x5678;
+    static constexpr const char* kBorderPicture = "game/img/ending/ending_border.png";
+    static constexpr float kEndingDelay = 0.5f;
+    // A registration the host has not answered by then counts as failed.
+    static constexpr float kRegistrationTimeout = 15.0f;
+    // Save-button permission requests of the process, counted up to 2 (the first two pass the
+    // flag false), and access-denied messages shown, up to 2.
+    static int saveRequestCount;
+    static int deniedMessageCount;
+
+    virtual void onClickSaveBtn(engine::Ref* sender);
+    void onRequestPermissionResult(const engine::RequestPermissionInfo& info, bool granted,
+                                   bool secondFlag) override;
+    void onCameraProxyState(int) override {}
+    void onCameraProxyCaptureComplete(const char*, bool, const char*) override {}
+    void onCameraProxyRegisterPhotoAlbumComplete(const char* path, int result) override;
+    void showEnding();
+    bool isSaveStarted() const { return saveStarted; }
+
     // --- stage hooks ---------------------------------------------------------------------
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
@@ -144,6 +174,18 @@ private:
     // Makes canvasTexture (on drawNode) and scratchTexture, cleared; false when GL refuses.
     bool makeCanvasTargets();
 
+    // Saving.
+    void startSave();
+    // Every frame while a save is in flight: collects the written file and asks the host to
+    // register it, then watches the time the host takes.
+    void onCheckSaveAsync();
+    void onRegistrationTimeout();
+    // The save in flight ends with `result`; a failure lets the next press try again.
+    void finishSave(int result);
+    // The events and messages of an album result (CameraProxyAlbumResult; any other code is a
+    // failure).
+    void reportSaveResult(int result);
+
     // Menu.
     // The auto-hide timer again, when the narrow menu is shown and still.
     void restartMenuAutoHide();
@@ -172,6 +214,13 @@ private:
     double drawSoundStart = 0;
     float drawSoundLength = 0;
     std::unique_ptr<engine::Image> paintingCopy;
+
+    // Saving: in flight or finished (a failure clears it); the worker writing the picture; the
+    // file the host is registering ("" when no answer is awaited).
+    bool saveStarted = false;
+    LumoImageWriter saveWriter;
+    std::string registeringPath;
+    double registrationStart = 0; // engine frame time
 
     // Menu fields.
     engine::RefPtr<engine::Node> menuLayer;

@@ -261,6 +261,7 @@ engine::MenuHandler GameDrawScene::resolveMenuSelector(Node*, Node*, const std::
     using Handler = void (GameDrawScene::*)(engine::Ref*);
     static const std::map<std::string, Handler> handlers = {
         {"onClickMenuBtn", &GameDrawScene::onClickMenuBtn},
+        {"onClickSaveBtn", &GameDrawScene::onClickSaveBtn},
     };
     const auto found = handlers.find(name);
     if (found == handlers.end())

@@ -1,23 +1,14 @@
 #include "framework/LumoImageWriter.h"
 
 #include "engine/base/Log.h"
+#include "framework/LumoPhotoFolder.h"
 
 #include <atomic>
-#include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
 constexpr const char* kTag = "LumoImageWriter";
-
-// Removes the empty file a name reservation left when the picture could not take its place;
-// a file with content (an older picture) is never touched.
-void removeEmptyPlaceholder(const std::string& path) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
-        ::unlink(path.c_str());
-}
 
 } // namespace
 
@@ -30,8 +21,8 @@ struct LumoImageWriter::Task {
 
     void run() {
         written = image.saveToFile(path, jpegQuality);
-        if (!written)
-            removeEmptyPlaceholder(path);
+        if (!written) // the name reserved for it is given back; an older file stays
+            LumoPhotoFolder::releaseUnusedFile(path);
         image = engine::Image(); // the pixels go with the worker, not with the next poll
         finished.store(true, std::memory_order_release);
     }

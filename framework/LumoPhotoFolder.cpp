@@ -146,4 +146,10 @@ std::string uniqueFilePath(const std::string& folder, const std::string& localTi
     return "";
 }
 
+void releaseUnusedFile(const std::string& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0)
+        ::unlink(path.c_str());
+}
+
 } // namespace LumoPhotoFolder

@@ -27,11 +27,16 @@ std::string makeFolder(const std::string& writablePath, const std::string& album
 //
 // The name is reserved by creating an empty file there (exclusively), so two saves that ask
 // in the same second get two names even before either has written its picture; a writer
-// replaces the empty file, and removes it when its write fails (LumoImageWriter does). When
+// replaces the empty file, and gives it back with releaseUnusedFile when its write fails
+// (LumoImageWriter does). When
 // the folder refuses the reservation (no such folder, no permission) the first candidate is
 // returned unreserved and the write will report the failure. The time text is made a safe
 // component as well. "" (logged) only when every suffix up to -999 is taken.
 std::string uniqueFilePath(const std::string& folder, const std::string& localTimeText,
                            const char* extension);
+
+// Gives back a name uniqueFilePath reserved and no picture took: removes the file at `path`
+// only when it is an empty regular file, so a picture (or anything else) is never touched.
+void releaseUnusedFile(const std::string& path);
 
 } // namespace LumoPhotoFolder
