@@ -7,9 +7,20 @@
 #include "desktop/native/V4l2Camera.h"
 #include "engine/base/Log.h"
 
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+extern "C" {
+#include <libavutil/avutil.h>
+}
+
 namespace desktop {
 
 namespace {
+
+std::string version(const SDL_version& v) {
+    return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
+}
 
 class SdlWindowInput final : public WindowInput {
 public:
@@ -72,6 +83,13 @@ public:
         return std::make_unique<FfmpegPlayer>(listener, sink);
     }
     const char* errorName(VideoError error) const override { return videoErrorName(error); }
+    std::string versions() const override {
+        SDL_version sdl;
+        SDL_GetVersion(&sdl);
+        const SDL_version* mixer = Mix_Linked_Version();
+        return "FFmpeg " + std::string(av_version_info()) + "\nSDL " + version(sdl) +
+               "\nSDL_mixer " + version(*mixer);
+    }
     std::unique_ptr<CameraSource> openCamera(const std::string& device) override {
         std::string why;
         std::unique_ptr<CameraSource> camera = V4l2Camera::open(device, why);

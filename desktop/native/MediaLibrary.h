@@ -86,6 +86,8 @@ public:
     virtual const char* errorName(VideoError error) const = 0;
     // A Video4Linux2 device (/dev/videoN) as a camera; null, logged, when it cannot be read.
     virtual std::unique_ptr<CameraSource> openCamera(const std::string& device) = 0;
+    // The versions of the libraries behind it, one "name version" line each (for --version).
+    virtual std::string versions() const = 0;
 };
 
 // The exported entry's name and type.

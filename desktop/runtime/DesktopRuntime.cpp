@@ -80,9 +80,12 @@ SurfaceKind DesktopRuntime::createSurface(const SurfaceRequest& request) {
         files.setResourceRoot(request.resourceDirs.front());
         files.setSearchPaths(request.resourceDirs);
     }
-    const char* locale = std::getenv("LANG");
-    engine::Device::setLanguage(engine::languageFromLocale(locale ? locale : ""));
-    const std::string tag = engine::languageTagFromLocale(locale ? locale : "");
+    const char* fromEnvironment = std::getenv("LANG");
+    const std::string locale = !request.locale.empty() ? request.locale
+                               : fromEnvironment       ? fromEnvironment
+                                                       : "";
+    engine::Device::setLanguage(engine::languageFromLocale(locale));
+    const std::string tag = engine::languageTagFromLocale(locale);
     engine::Device::setPreferredLanguages(tag.empty() ? std::vector<std::string>{}
                                                       : std::vector<std::string>{tag});
 

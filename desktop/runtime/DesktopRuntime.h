@@ -61,6 +61,7 @@ struct SurfaceRequest {
     std::string title = "Playroom";
     std::vector<std::string> resourceDirs; // searched in order; the first is the root
     float dpi = 0;                         // 0: the display's, else 160
+    std::string locale;                    // the app's language ("ko", "en_GB"); "": $LANG
 };
 
 class DesktopRuntime {

@@ -5,9 +5,12 @@
 #include "app/AppNativeInit.h"
 #include "desktop/native/MediaLibrary.h"
 #include "desktop/runtime/DesktopRuntime.h"
+#include "desktop/runtime/MediaLoader.h"
 #include "desktop/runtime/SceneQueries.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
+#include "engine/renderer/GL.h"
+#include "engine/renderer/GLSurface.h"
 #include "engine/scene/Node.h"
 #include "host/ZelGameProperty.h"
 #include "host/detail/HostText.h"
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,7 +93,7 @@ extern "C" {
 
 JNIEXPORT jint JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativeCreateSurface(
     JNIEnv* env, jclass, jboolean headless, jint width, jint height, jstring title,
-    jstring resources, jfloat dpi) {
+    jstring resources, jfloat dpi, jstring language) {
     desktop::SurfaceRequest request;
     request.headless = headless;
     request.width = width;
@@ -97,6 +101,7 @@ JNIEXPORT jint JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativ
     request.title = text(env, title);
     request.resourceDirs = split(text(env, resources), '\n');
     request.dpi = dpi;
+    request.locale = text(env, language);
     return static_cast<jint>(DesktopRuntime::instance().createSurface(request));
 }
 
@@ -143,6 +148,24 @@ JNIEXPORT void JNICALL Java_org_playroom_host_desktop_app_PlayroomRenderer_nativ
         env->DeleteLocalRef(tag);
     }
     engine::setLogConsoleFilter(static_cast<engine::LogPriority>(minimum), std::move(perTag));
+}
+
+// What the app runs on, for --version: the GL renderer (of a small headless surface made for
+// the question) and the media libraries, one "name version" line each.
+JNIEXPORT jstring JNICALL
+Java_org_playroom_host_desktop_app_PlayroomRenderer_nativeVersions(JNIEnv* env, jclass) {
+    std::string lines;
+    if (std::unique_ptr<engine::GLSurface> surface = engine::createHeadlessSurface(16, 16)) {
+        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        lines += std::string("GL renderer ") + (renderer ? renderer : "?") + "\nGL " +
+                 (version ? version : "?") + "\n";
+    } else {
+        lines += "GL none (no headless EGL surface)\n";
+    }
+    if (desktop::MediaLibrary* media = desktop::mediaLibrary())
+        lines += media->versions() + "\n";
+    return env->NewStringUTF(lines.c_str());
 }
 
 // Before the first nativeInit: the desktop test app instead of the app's own.

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <sys/stat.h>
+#include <vector>
 
 namespace engine::detail {
 
@@ -19,6 +20,12 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 const char* const kFontDirectory = "/usr/share/fonts/truetype/dejavu/";
+// Faces asked, in order, for the characters a label's own font lacks: Hangul above all, which
+// the DejaVu fonts do not cover (the Korean strings would otherwise show replacement boxes).
+const char* const kFallbackFonts[] = {
+    "/usr/share/fonts/truetype/nanum/NanumSquareRoundR.ttf",
+    "/usr/share/fonts/truetype/nanum/NanumGothic.ttf",
+};
 
 bool isRegularFile(const std::string& path) {
     struct stat info {};
@@ -57,28 +64,59 @@ private:
     std::map<std::string, FT_Face> m_faces;
 };
 
-// Measures and draws runs of code points in one face at one size.
+// Measures runs of code points at one size in a label's face, taking each character the face
+// lacks from the first fallback face that has it.
 class Shaper {
 public:
-    explicit Shaper(FT_Face face) : m_face(face), m_kerning(FT_HAS_KERNING(face)) {}
+    struct Glyph {
+        FT_Face face = nullptr;
+        FT_UInt index = 0;
+    };
+
+    Shaper(FT_Face face, FT_UInt pixelSize)
+        : m_face(face), m_pixelSize(pixelSize), m_kerning(FT_HAS_KERNING(face)) {}
+
+    // The face and glyph a character is drawn with; the face's replacement glyph when no face
+    // has it.
+    Glyph glyph(char32_t codePoint) {
+        auto it = m_glyphs.find(codePoint);
+        if (it != m_glyphs.end())
+            return it->second;
+        Glyph found{m_face, FT_Get_Char_Index(m_face, codePoint)};
+        if (found.index == 0) {
+            for (FT_Face fallback : fallbacks()) {
+                if (const FT_UInt index = FT_Get_Char_Index(fallback, codePoint)) {
+                    found = {fallback, index};
+                    break;
+                }
+            }
+        }
+        if (found.index == 0 && codePoint != kReplacement)
+            found = {m_face, FT_Get_Char_Index(m_face, kReplacement)};
+        m_glyphs[codePoint] = found;
+        return found;
+    }
 
     float advance(char32_t codePoint) {
         auto it = m_advances.find(codePoint);
         if (it != m_advances.end())
             return it->second;
         float advance = 0;
-        if (FT_Load_Glyph(m_face, glyphIndex(codePoint), FT_LOAD_DEFAULT) == 0)
-            advance = static_cast<float>(m_face->glyph->advance.x) / 64.0f;
+        const Glyph g = glyph(codePoint);
+        if (FT_Load_Glyph(g.face, g.index, FT_LOAD_DEFAULT) == 0)
+            advance = static_cast<float>(g.face->glyph->advance.x) / 64.0f;
         m_advances[codePoint] = advance;
         return advance;
     }
 
+    // Kerning within the label's own face (a pair across faces has none).
     float kerning(char32_t left, char32_t right) {
         if (!m_kerning || left == 0)
             return 0;
+        const Glyph a = glyph(left), b = glyph(right);
         FT_Vector delta{};
-        if (FT_Get_Kerning(m_face, glyphIndex(left), glyphIndex(right), FT_KERNING_DEFAULT,
-                           &delta) != 0)
+        if (a.face != m_face || b.face != m_face ||
+            FT_Get_Kerning(m_face, a.index, b.index, FT_KERNING_DEFAULT, &delta) != 0)
             return 0;
         return static_cast<float>(delta.x) / 64.0f;
     }
@@ -93,18 +131,28 @@ public:
         return pen;
     }
 
-    FT_UInt glyphIndex(char32_t codePoint) {
-        FT_UInt index = FT_Get_Char_Index(m_face, codePoint);
-        if (index == 0 && codePoint != kReplacement)
-            index = FT_Get_Char_Index(m_face, kReplacement);
-        return index;
+private:
+    // Loaded (and sized) the first time a character is missing from the label's face.
+    const std::vector<FT_Face>& fallbacks() {
+        if (!m_fallbacksLoaded) {
+            m_fallbacksLoaded = true;
+            for (const char* path : kFallbackFonts) {
+                if (!isRegularFile(path))
+                    continue;
+                FT_Face face = FontStore::getInstance().face(path);
+                if (face && FT_Set_Pixel_Sizes(face, 0, m_pixelSize) == 0)
+                    m_fallbacks.push_back(face);
+            }
+        }
+        return m_fallbacks;
     }
 
-    FT_Face face() const { return m_face; }
-
-private:
     FT_Face m_face;
+    FT_UInt m_pixelSize;
     bool m_kerning;
+    bool m_fallbacksLoaded = false;
+    std::vector<FT_Face> m_fallbacks;
+    std::map<char32_t, Glyph> m_glyphs;
     std::map<char32_t, float> m_advances;
 };
 
@@ -259,10 +307,11 @@ bool rasterizeText(const TextDesc& desc, RasterizedText& out) {
     FT_Face face = FontStore::getInstance().face(desc.fontPath);
     if (!face)
         return false; // logged
-    const FT_UInt pixelSize = static_cast<FT_UInt>(std::lround(desc.fontSize));
-    ENGINE_FAIL_IF(FT_Set_Pixel_Sizes(face, 0, std::max<FT_UInt>(pixelSize, 1)) != 0, false,
-                   "label: '%s' has no size %u", desc.fontPath.c_str(), pixelSize);
-    Shaper shaper(face);
+    const FT_UInt pixelSize =
+        std::max<FT_UInt>(static_cast<FT_UInt>(std::lround(desc.fontSize)), 1);
+    ENGINE_FAIL_IF(FT_Set_Pixel_Sizes(face, 0, pixelSize) != 0, false, "label: '%s' has no size %u",
+                   desc.fontPath.c_str(), pixelSize);
+    Shaper shaper(face, pixelSize);
 
     // Paragraphs, then lines.
     const std::u32string text = decodeUtf8(desc.text);
@@ -324,9 +373,10 @@ bool rasterizeText(const TextDesc& desc, RasterizedText& out) {
         for (char32_t c : lines[i]) {
             pen += shaper.kerning(previous, c);
             previous = c;
-            if (FT_Load_Glyph(face, shaper.glyphIndex(c), FT_LOAD_RENDER) != 0)
+            const Shaper::Glyph g = shaper.glyph(c);
+            if (FT_Load_Glyph(g.face, g.index, FT_LOAD_RENDER) != 0)
                 continue;
-            const FT_GlyphSlot glyph = face->glyph;
+            const FT_GlyphSlot glyph = g.face->glyph;
             drawGlyph(glyph->bitmap, static_cast<int>(std::lround(pen)) + glyph->bitmap_left,
                       baseline - glyph->bitmap_top, out);
             pen += static_cast<float>(glyph->advance.x) / 64.0f;

@@ -74,10 +74,11 @@ std::string AppRunTest::appCommand(const std::string& script, const std::string&
            (options.empty() ? "" : " " + options);
 }
 
-AppRun AppRunTest::run(const std::string& script, const std::string& options,
-                       const std::string& prefix) const {
+namespace {
+
+AppRun runCommand(const std::string& command) {
     AppRun result;
-    FILE* pipe = popen((prefix + appCommand(script, options) + " 2>&1").c_str(), "r");
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
     if (!pipe)
         return result;
     char buffer[4096];
@@ -87,6 +88,17 @@ AppRun AppRunTest::run(const std::string& script, const std::string& options,
     const int status = pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+} // namespace
+
+AppRun launch(const std::string& arguments) {
+    return runCommand(std::string(PLAYROOM_APP_LAUNCHER) + " " + arguments);
+}
+
+AppRun AppRunTest::run(const std::string& script, const std::string& options,
+                       const std::string& prefix) const {
+    return runCommand(prefix + appCommand(script, options));
 }
 
 void LaunchedAppTest::SetUp() {

@@ -20,6 +20,10 @@ struct AppRun {
 // `text` quoted for /bin/sh.
 std::string quoted(const std::string& text);
 
+// The launcher run on nothing but `arguments`, as a person types them, to its end (output and
+// error output together).
+AppRun launch(const std::string& arguments);
+
 // An RGB pixel of a shot; row 0 is the top.
 struct Pixel {
     int r, g, b;

@@ -177,6 +177,25 @@ TEST(TextRasterizerTest, RefusesSizesOutOfRangeAndFilesThatAreNoFonts) {
     EXPECT_FALSE(detail::rasterizeText(desc, out));
 }
 
+// DejaVu has no Hangul: Korean texts take their letters from the Nanum fonts, so two
+// different words do not draw as the same row of replacement boxes.
+TEST(TextRasterizerTest, CharactersTheFontLacksComeFromAFallbackFace) {
+    auto draw = [](const std::string& text) {
+        detail::TextDesc desc;
+        desc.text = text;
+        desc.fontPath = detail::resolveFontPath("DejaVuSans");
+        desc.fontSize = 24;
+        detail::RasterizedText out;
+        EXPECT_TRUE(detail::rasterizeText(desc, out)) << text;
+        return out;
+    };
+    const detail::RasterizedText ok = draw("확인"), notice = draw("알림");
+    const detail::RasterizedText boxes = draw("\xEF\xBF\xBD\xEF\xBF\xBD"); // two U+FFFD
+    EXPECT_NE(ok.coverage, notice.coverage);
+    EXPECT_NE(ok.coverage, boxes.coverage);
+    EXPECT_GT(ok.width, 0);
+}
+
 TEST_F(LabelTest, VerticalAlignmentPlacesTheLinesInTheBox) {
     struct Case {
         TextVAlignment alignment;

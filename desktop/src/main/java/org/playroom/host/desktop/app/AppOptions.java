@@ -7,39 +7,14 @@ import java.util.List;
 import org.playroom.host.desktop.LogFilter;
 
 /**
- * The app's own options (the DesktopSettings options are parsed beside them).
- *
- * <pre>
- *   --headless            no window even when a display is there: an offscreen surface,
- *                         virtual time (1/60 s a frame), no audio device
- *   --script FILE         run the headless script FILE, then end (exit status 1 at the first
- *                         failed step)
- *   --shots DIR           where the script's shot lines write DIR/NN-NAME.png
- *   --size WxH            window size in screen coordinates, or the headless surface in
- *                         pixels (default 1366x768)
- *   --dpi N               the dpi the engine is told (default: the display's; 160 headless)
- *   --resources DIR[:DIR] resource folders searched in order (default: the build's
- *                         build/resources, from the launcher)
- *   --frames N            end after N frames (default: none in a window; 1 headless without
- *                         a script)
- *   --title TEXT          the window's title (default Playroom)
- *   --test-scene          start the desktop test app and its test scene instead of the app
- *   --camera synthetic|DEVICE|FILE   the camera: the synthetic one, a video device
- *                         (/dev/video0), or a picture file (a still camera); default: the
- *                         video devices in a window when there are any, else synthetic
- *   --camera-photo WxH    the photo size in pixels (default: the camera's own)
- *   --camera-capture photo|fail|never   how captures end (default photo; fail: a failed
- *                         capture; never: no answer after state 5)
- *   --log SPEC            which diagnostic lines the console shows (LogFilter: "debug", "warn",
- *                         "DataManager:debug,*:warn"); default $PLAYROOM_LOG, else warn
- * </pre>
- * Every option also accepts --name=value.
+ * The app's own options (the DesktopSettings options are parsed beside them). What each one
+ * means and its default: CommandLine, the one table of the launcher's options. Every option
+ * also accepts --name=value.
  */
 record AppOptions(boolean headless, Path script, Path shots, int width, int height, float dpi,
                   List<String> resources, long frames, String title, boolean testScene,
                   String camera, int photoWidth, int photoHeight,
-                  DesktopCamera.Outcome captureOutcome,
-                  LogFilter log) {
+                  DesktopCamera.Outcome captureOutcome, LogFilter log, String language) {
     static AppOptions parse(List<String> args) {
         boolean headless = false;
         Path script = null;
@@ -55,6 +30,8 @@ record AppOptions(boolean headless, Path script, Path shots, int width, int heig
         int[] photo = {0, 0};
         DesktopCamera.Outcome captureOutcome = DesktopCamera.Outcome.PHOTO;
         LogFilter log = null;
+        String language = "";
+        float deviceDpi = 0;
         for (int i = 0; i < args.size(); ++i) {
             String arg = args.get(i);
             String value = null;
@@ -126,6 +103,20 @@ record AppOptions(boolean headless, Path script, Path shots, int width, int heig
                     throw new IllegalArgumentException("--frames takes a number: " + value);
                 }
                 break;
+            case "--device": {
+                DeviceScreens.Screen screen = DeviceScreens.named(value);
+                width = screen.width();
+                height = screen.height();
+                deviceDpi = screen.dpi();
+                break;
+            }
+            case "--lang":
+                if (!value.matches("[A-Za-z]{2,3}([-_][A-Za-z0-9]{2,8})?")) {
+                    throw new IllegalArgumentException(
+                        "--lang takes a language code such as en, ko or pt-BR: " + value);
+                }
+                language = value;
+                break;
             case "--title":
                 title = value;
                 break;
@@ -151,16 +142,19 @@ record AppOptions(boolean headless, Path script, Path shots, int width, int heig
         if (frames < 0) {
             frames = headless && script == null ? 1 : 0;
         }
+        if (dpi == 0) {
+            dpi = deviceDpi;
+        }
         return new AppOptions(headless, script, shots, width, height, dpi, List.copyOf(resources),
                               frames, title, testScene, camera, photo[0], photo[1],
-                              captureOutcome, log);
+                              captureOutcome, log, language);
     }
 
     /** The same options with headless set (and the frame limit of a headless run). */
     AppOptions headlessInstead() {
         return new AppOptions(true, script, shots, width, height, dpi, resources,
                               frames == 0 && script == null ? 1 : frames, title, testScene, camera,
-                              photoWidth, photoHeight, captureOutcome, log);
+                              photoWidth, photoHeight, captureOutcome, log, language);
     }
 
     private static int[] size(String option, String value) {

@@ -92,22 +92,45 @@ public final class PlayroomApp {
         PHASE_TIMES.clear();
     }
 
+    // The app's name and version and what it runs on: the JVM, then the native parts.
+    private static void printVersions(DesktopSettings settings, LogFilter log) {
+        System.out.println("Playroom " + settings.appVersion());
+        System.out.println("Java " + System.getProperty("java.vm.name") + " "
+                           + System.getProperty("java.runtime.version"));
+        Host.loadNativeLibrary();
+        PlayroomRenderer.nativeSetLogFilter(log.minimum(), log.tags(), log.priorities());
+        System.out.print(PlayroomRenderer.nativeVersions());
+    }
+
     static int run(List<String> args) {
         askJvmStart();
         phase("main");
+        if (CommandLine.asksForHelp(args)) {
+            System.out.print(CommandLine.usage());
+            return 0;
+        }
+        String problem = CommandLine.problem(args);
+        if (problem != null) {
+            System.err.println("playroom: " + problem);
+            return CommandLine.EXIT_BAD_COMMAND_LINE;
+        }
         List<String> appArgs = new ArrayList<>();
         DesktopSettings settings;
         AppOptions options;
         List<Script.Step> script = null;
         try {
-            settings = DesktopSettings.parse(args, appArgs);
+            settings = DesktopSettings.parse(CommandLine.withoutHelp(args), appArgs);
             options = AppOptions.parse(appArgs);
             if (options.script() != null) {
                 script = Script.load(options.script());
             }
         } catch (IllegalArgumentException | IOException bad) {
             System.err.println("playroom: " + bad.getMessage());
-            return 2;
+            return CommandLine.EXIT_BAD_COMMAND_LINE;
+        }
+        if (CommandLine.asksForVersion(args)) {
+            printVersions(settings, options.log());
+            return 0;
         }
         if (!options.headless() && !displayPresent()) {
             System.out.println("playroom: no display; running headless");

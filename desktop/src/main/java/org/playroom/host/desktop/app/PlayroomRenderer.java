@@ -32,7 +32,8 @@ public final class PlayroomRenderer {
      * newlines, the first is the root. A dpi of 0 takes the display's (160 headless).
      */
     public static native int nativeCreateSurface(boolean headless, int width, int height,
-                                                 String title, String resources, float dpi);
+                                                 String title, String resources, float dpi,
+                                                 String language);
 
     /** The drawable's size in pixels: {width, height}. */
     public static native int[] nativeSurfaceSize();
@@ -42,6 +43,9 @@ public final class PlayroomRenderer {
 
     /** Before the first nativeInit: the engine's writable folder (the settings' data folder). */
     public static native void nativeSetWritablePath(String directory);
+
+    /** What the app runs on: "name version" lines (GL renderer, GL, FFmpeg, SDL...). */
+    public static native String nativeVersions();
 
     /** The console shows native lines of at least `minimum`, or of a listed tag's own level. */
     public static native void nativeSetLogFilter(int minimum, String[] tags, int[] priorities);

@@ -53,7 +53,7 @@ final class RenderLoop implements AutoCloseable {
     boolean start() {
         int kind = PlayroomRenderer.nativeCreateSurface(
             m_options.headless(), m_options.width(), m_options.height(), m_options.title(),
-            String.join("\n", m_options.resources()), m_options.dpi());
+            String.join("\n", m_options.resources()), m_options.dpi(), m_options.language());
         if (kind == PlayroomRenderer.SURFACE_NONE) {
             return false;
         }
