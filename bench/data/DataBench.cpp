@@ -7,6 +7,11 @@
 //   data.refresh_item_vs_bridge_call DataManager::refreshDatas per album item ÷ one bridge call
 //                                    (ZelGameProperty::getInt), on a scripted backend that does
 //                                    not record calls, in a VM started without -Xcheck:jni
+//   data.refresh_10k_vs_1k           parseData of a document of 10,000 new items (no package on
+//                                    the device, nothing recorded: four facts each to write) and
+//                                    the next frame's drain, which writes the property store, on
+//                                    the real desktop backend over a fresh data folder ÷ the same
+//                                    for 1,000 items (goal <= 12; linear is 10)
 // Each time is the best of several rounds. The whole parseData (catalogue and verification
 // through the bridge) is printed as a comment line.
 #include "data/DataManager.h"
@@ -20,6 +25,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib> // mkdtemp
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +72,36 @@ std::string generatedDocument(int items) {
     return text;
 }
 
+// parseData of a document of `items` new items on a desktop backend over a fresh data folder,
+// then the next frame's drain (the property store is written there); the best of `rounds`.
+double desktopRefreshSeconds(int items, int rounds) {
+    namespace fs = std::filesystem;
+    const std::string document = generatedDocument(items);
+    std::string pattern = (fs::temp_directory_path() / "playroom-bench-data-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        return -1;
+    const fs::path root = pattern;
+    double best = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        const fs::path data = root / std::to_string(round);
+        hosttest::desktop::install({"--data-dir", data.string(), "--content-url",
+                                    "http://127.0.0.1:9/", "--network", "none"});
+        DataManager* dm = DataManager::shareInstance();
+        const auto start = std::chrono::steady_clock::now();
+        dm->parseData(document);
+        hosttest::desktop::drain();
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        best = std::min(best, elapsed.count());
+        if (!fs::exists(data / "properties.txt") || dm->getAlbumIds().size() != size_t(items))
+            best = -1e30;
+        dm->clearDatas();
+    }
+    hosttest::desktop::close();
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+    return best;
+}
+
 } // namespace
 
 int main() {
@@ -99,6 +136,7 @@ int main() {
     hosttest::scripted::reset();
     hosttest::scripted::recordCalls(false);
     hosttest::scripted::keepProperties(true);
+    hosttest::scripted::answerPathsForAddresses(true);
     hosttest::scripted::answerInt("getDonwloadedSize", 200000);
     DataManager* dm = DataManager::shareInstance();
     const double parseAll = bestSeconds(1, [&] { dm->parseData(document); });
@@ -120,5 +158,17 @@ int main() {
     std::printf("# refreshDatas %.1f us per item, bridge call %.2f us\n", perItem * 1e6,
                 perCall * 1e6);
     std::printf("FIGURE data.refresh_item_vs_bridge_call %.3f\n", perItem / perCall);
+
+    // --- data.refresh_10k_vs_1k ---
+    desktopRefreshSeconds(1000, 2); // warms the desktop services up
+    const double small = desktopRefreshSeconds(1000, 5);
+    const double large = desktopRefreshSeconds(kItems, 3);
+    if (small <= 0 || large <= 0) {
+        std::fprintf(stderr, "bench-data: the desktop refresh did not record the catalogue\n");
+        return 1;
+    }
+    std::printf("# desktop refresh of new items: 1,000 in %.1f ms, 10,000 in %.1f ms\n",
+                small * 1e3, large * 1e3);
+    std::printf("FIGURE data.refresh_10k_vs_1k %.3f\n", large / small);
     return 0;
 }

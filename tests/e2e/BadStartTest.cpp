@@ -1,7 +1,8 @@
 // Starts that go wrong end to end: a configuration document that does not parse, no content
 // server at all, and a damaged property store, each on a fresh device and on one that ran well
 // before. Every start still reaches home and opens album 1, which shows the last good
-// catalogue when the device kept one and no panels when it never had one.
+// catalogue when the device kept one and no panels when it never had one. A catalogue of ten
+// thousand items reaches home as well, with the facts of every item on the disk.
 #include "support/AppFiles.h"
 #include "support/AppRunTest.h"
 
@@ -57,10 +58,13 @@ protected:
         return std::string("--content-dir ") + quoted(PLAYROOM_BUILT_CONTENT);
     }
     // A start on the build's content that reaches home and ends the app there; the device
-    // keeps the document and a property store with its backup, copied to `kept`.
+    // keeps the document and a property store with its backup, copied to `kept`. The backup is
+    // the store as it was before its last write (the last frame that wrote): one more write at
+    // the end makes it hold everything the start itself recorded.
     void runWell(const fs::path& kept) {
-        writeScript("good.txt", "wait-scene MainScene 30000\nwait 1000\nback\nwait 500\nback\n"
-                                "expect-exit\n");
+        writeScript("good.txt", "wait-scene MainScene 30000\nwait 1000\n"
+                                "set-property e2e.good_run done\nwait 100\n"
+                                "back\nwait 500\nback\nexpect-exit\n");
         const AppRun app = run("good.txt", goodContent() + " --network wifi");
         ASSERT_EQ(app.status, 0) << app.output;
         ASSERT_TRUE(fs::exists(path("data/patcher/config.json")));
@@ -140,6 +144,27 @@ TEST_F(BadStartTest, EveryBadStartReachesHomeAndTheAlbumShowsWhatTheDeviceKept) 
             setAside |= file.path().filename().string().rfind("properties.txt.corrupt-", 0) == 0;
         EXPECT_EQ(setAside, c.store != Store::Kept) << "a damaged store is kept aside, not lost";
     }
+}
+
+// Ten thousand items, none of them on the device: the first refresh records four facts of each
+// in one write of the property store, and the app is at home within the intro's usual time.
+TEST_F(BadStartTest, ATenThousandItemCatalogueReachesHome) {
+    std::string document = "{\"album_list\": [";
+    for (int i = 0; i < 10000; ++i) {
+        const std::string id = std::to_string(100000 + i);
+        document += (i ? ",\n" : "\n") + std::string("{\"album_item_id\": ") + id +
+                    ", \"data\": {\"url\": \"http://127.0.0.1:8765/packages/" + id +
+                    ".zip\", \"size\": 1000, \"checksum\": \"0123456789abcdef0123456789abcdef\"}}";
+    }
+    writeFile(path("large/config.json"), document + "]}\n");
+    writeScript("large.txt", "wait-scene MainScene 30000\nwait 100\nexpect-scene MainScene\n");
+    const AppRun app =
+        run("large.txt", "--content-dir " + quoted(path("large")) + " --network wifi");
+    ASSERT_EQ(app.status, 0) << app.output;
+    const std::string store = readFile(path("data/properties.txt"));
+    EXPECT_EQ(storedValue(store, "original_npk_content_size_100000_en"), "1000");
+    EXPECT_EQ(storedValue(store, "original_npk_url_109999_en"),
+              "http://127.0.0.1:8765/packages/109999.zip");
 }
 
 } // namespace

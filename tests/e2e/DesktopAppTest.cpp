@@ -157,8 +157,10 @@ TEST_F(DesktopAppTest, PropertyWritesSurviveKillAndClose) {
     for (const bool kill : {true, false}) {
         fs::remove_all(path("data"));
         fs::create_directories(path("data"));
+        // The writes of a frame are on the disk once the next frame has started.
         writeScript("write.txt", std::string("set-property e2e.first one\n"
                                              "set-property e2e.second two words\n"
+                                             "wait 50\n"
                                              "log written\n") +
                                      (kill ? "wait 600000\n" : ""));
         if (kill) {

@@ -56,6 +56,10 @@ import org.playroom.host.common.PermissionBackend;
  *   void close()                flushes, stops downloads, the patcher and the server
  * </pre>
  *
+ * <p>Properties: written behind; what a frame wrote goes to the disk in one atomic replacement
+ * at the start of the next drain (after a failed write, at most once a second), and at once on
+ * enterBackground, termination and close.
+ *
  * <p>Threads: the facades are called on the render thread. Services work on threads of their
  * own and post their reports to the RenderThreadQueue; the callbacks into native code happen
  * only inside {@link RenderThreadQueue#drain}, which the render loop calls at the start of each
@@ -72,6 +76,7 @@ import org.playroom.host.common.PermissionBackend;
 public final class DesktopBackend implements HostBackend, AutoCloseable {
     private static final String TAG = "DesktopBackend";
     private static final Pattern DEVICE_ID = Pattern.compile("[0-9a-f-]{36}");
+    private static final long PROPERTY_RETRY_NANOS = 1_000_000_000L; // after a failed write
 
     private final DesktopSettings m_settings;
     private final RenderThreadQueue m_queue;
@@ -123,6 +128,10 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
             ServiceLog.warn(TAG, "cannot create the data folder " + data + ": " + failure);
         }
         m_properties = new PropertyStore(data.resolve("properties.txt"));
+        // The properties written in one frame (a catalogue's refresh writes thousands) reach the
+        // disk in one replacement, at the start of the next frame's drain.
+        m_properties.setWriteBehind(true);
+        queue.setBeforeEachDrain(() -> m_properties.flushUnlessFailedWithin(PROPERTY_RETRY_NANOS));
         m_notifications = new LocalNotifications(data.resolve("notifications.json"));
         m_events = new EventLog(data.resolve("events.jsonl"), clock::instant);
         AppLauncher.UrlOpener desktop = settings.openUrls() ? AppLauncher.desktopOpener() : null;

@@ -30,7 +30,8 @@ import java.util.zip.CRC32;
  *   double getDouble(String, double)  boolean getBool(String, boolean)
  *   String getString(String, String)
  *   boolean contains(String)  boolean remove(String)  List&lt;String&gt; keys()
- *   boolean flush()                           writes again after a write that failed
+ *   boolean flush()                           writes what is not on the disk yet
+ *   void setWriteBehind(boolean)              true: sets are written at the next flush()
  *   List&lt;Path&gt; setAsideFiles()             damaged files this instance moved aside
  * </pre>
  * A set returns true once the new state is on the disk: the whole store is written to
@@ -38,7 +39,11 @@ import java.util.zip.CRC32;
  * link, or a copy where links are refused) and the temporary file is renamed over the file. A
  * process killed at any point therefore finds either the old or the new state. When a write
  * fails (disk full) the value is kept in memory, the set returns false and {@link #flush}
- * retries. A key holds one value of one type; a get with another type, or of a key never set,
+ * retries. With write-behind on, a set only keeps the value and returns true, and the next
+ * {@link #flush} writes every change made since in one replacement, as atomic as a single set:
+ * a caller that makes thousands of writes at once (a catalogue of thousands of packages records
+ * four facts each) pays for one write of the store instead of one per key, and a crash before
+ * the flush loses those changes but never tears the file. A key holds one value of one type; a get with another type, or of a key never set,
  * returns the caller's default. A null key is ignored (sets return false, gets the default); a
  * null text removes the key.
  *
@@ -101,6 +106,9 @@ public final class PropertyStore {
     private final TreeMap<String, Value> m_values = new TreeMap<>();
     private final List<Path> m_setAside = new ArrayList<>();
     private boolean m_dirty;
+    private boolean m_writeBehind;
+    private long m_lastFailureNanos;
+    private boolean m_failedBefore;
     private AtomicFiles.BeforeRename m_beforeRename;
 
     public PropertyStore(Path file) {
@@ -182,16 +190,35 @@ public final class PropertyStore {
         if (key == null) {
             return false;
         }
-        if (m_values.remove(key) == null) {
-            return !m_dirty || write();
+        if (m_values.remove(key) != null) {
+            m_dirty = true;
         }
-        return write();
+        return persist();
     }
 
     public synchronized List<String> keys() { return new ArrayList<>(m_values.keySet()); }
 
-    /** Writes the store if a previous write failed; true when the disk holds the state. */
+    /** Writes the store if it changed since its last write; true when the disk holds the state. */
     public synchronized boolean flush() { return !m_dirty || write(); }
+
+    /**
+     * Flushes unless a write failed less than {@code retryNanos} ago: for a caller that flushes
+     * every frame, so that a full disk is tried again now and then, not sixty times a second.
+     */
+    public synchronized boolean flushUnlessFailedWithin(long retryNanos) {
+        if (m_dirty && m_failedBefore && System.nanoTime() - m_lastFailureNanos < retryNanos) {
+            return false;
+        }
+        return flush();
+    }
+
+    /** While on, sets keep their values and the next flush() writes them; off flushes. */
+    public synchronized void setWriteBehind(boolean on) {
+        m_writeBehind = on;
+        if (!on) {
+            flush();
+        }
+    }
 
     public synchronized List<Path> setAsideFiles() {
         return Collections.unmodifiableList(new ArrayList<>(m_setAside));
@@ -217,12 +244,15 @@ public final class PropertyStore {
             return false;
         }
         Value old = m_values.get(key);
-        if (old != null && old.type == type && old.text.equals(text) && !m_dirty) {
-            return true;
+        if (old == null || old.type != type || !old.text.equals(text)) {
+            m_values.put(key, new Value(type, text));
+            m_dirty = true;
         }
-        m_values.put(key, new Value(type, text));
-        return write();
+        return persist();
     }
+
+    /** Writes now, or leaves it to the next flush while writing behind. */
+    private boolean persist() { return !m_dirty || m_writeBehind || write(); }
 
     private boolean write() {
         m_dirty = true;
@@ -233,9 +263,12 @@ public final class PropertyStore {
             }
             AtomicFiles.replace(m_file, content, m_beforeRename);
             m_dirty = false;
+            m_failedBefore = false;
             return true;
         } catch (IOException failure) {
             ServiceLog.warn(TAG, "cannot write " + m_file + ": " + failure);
+            m_failedBefore = true;
+            m_lastFailureNanos = System.nanoTime();
             return false;
         }
     }

@@ -13,6 +13,8 @@ import java.util.concurrent.atomic.AtomicInteger;
  *   int drain()                render thread only: runs the tasks that were queued when it
  *                              started and returns how many ran
  *   int size()                 tasks waiting
+ *   void setBeforeEachDrain(Runnable)   work run at the start of every drain, before the
+ *                              tasks: what the last frame left to do once (null: none)
  * </pre>
  * A task posted while drain() runs (a callback that leads to another report) waits for the next
  * drain, so one frame's drain always ends. A task that throws is logged and the next one still
@@ -23,6 +25,9 @@ public final class RenderThreadQueue implements PostToRenderThread {
 
     private final ConcurrentLinkedQueue<Runnable> m_tasks = new ConcurrentLinkedQueue<>();
     private final AtomicInteger m_size = new AtomicInteger();
+    private volatile Runnable m_beforeEachDrain;
+
+    public void setBeforeEachDrain(Runnable work) { m_beforeEachDrain = work; }
 
     @Override
     public void post(Runnable task) {
@@ -34,6 +39,14 @@ public final class RenderThreadQueue implements PostToRenderThread {
     }
 
     public int drain() {
+        Runnable before = m_beforeEachDrain;
+        if (before != null) {
+            try {
+                before.run();
+            } catch (RuntimeException failure) {
+                ServiceLog.warn(TAG, "the work before the drain failed: " + failure);
+            }
+        }
         int waiting = m_size.get();
         int ran = 0;
         while (ran < waiting) {

@@ -111,7 +111,12 @@ public class DesktopBackendTest {
         assertEquals(7, property.getInt("name", 7));
         assertEquals(-1.0, property.getDouble("never", -1.0), 0);
         assertEquals("fallback", property.getString("never", "fallback"));
+        Path file = m_data.resolve("properties.txt");
+        assertFalse("the frame's writes wait for its end", Files.exists(file));
 
+        // The next frame's drain writes them, all in one replacement of the file.
+        m_queue.drain();
+        assertTrue(Files.exists(file));
         PropertyBackend again = backend().property();
         assertTrue(again.getBool("flag", false));
         assertEquals(-42, again.getInt("count", 0));

@@ -76,23 +76,79 @@ public class PropertyStoreTest {
 
     @Test
     public void aProcessKilledBetweenWriteAndRenameKeepsTheLastGoodValues() throws Exception {
-        Path file = storeFile();
-        String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
-        Process child = new ProcessBuilder(java, "-cp", System.getProperty("java.class.path"),
-                                           PropertyStoreKillChild.class.getName(), file.toString())
-                            .redirectErrorStream(true)
-                            .redirectOutput(new File(folder.getRoot(), "child.log"))
-                            .start();
-        assertTrue("child did not finish", child.waitFor(60, TimeUnit.SECONDS));
-        assertEquals(PropertyStoreKillChild.KILLED, child.exitValue());
-        Path temporary = file.resolveSibling("properties.txt.tmp");
-        assertTrue("the kill should leave the unfinished write", Files.exists(temporary));
+        for (String mode : new String[] {"each set", "behind"}) {
+            Path file = folder.newFolder().toPath().resolve("properties.txt");
+            String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
+            Process child =
+                new ProcessBuilder(java, "-cp", System.getProperty("java.class.path"),
+                                   PropertyStoreKillChild.class.getName(), file.toString(), mode)
+                    .redirectErrorStream(true)
+                    .redirectOutput(new File(folder.getRoot(), "child.log"))
+                    .start();
+            assertTrue(mode + ": child did not finish", child.waitFor(60, TimeUnit.SECONDS));
+            assertEquals(mode, PropertyStoreKillChild.KILLED, child.exitValue());
+            Path temporary = file.resolveSibling("properties.txt.tmp");
+            assertTrue(mode + ": the kill should leave the unfinished write",
+                       Files.exists(temporary));
 
+            PropertyStore store = new PropertyStore(file);
+            assertEquals(mode, 1, store.getInt("count", -1));
+            assertEquals(mode, "first", store.getString("name", ""));
+            assertFalse(mode, store.contains("key0"));
+            assertFalse(mode, Files.exists(temporary));
+            assertTrue(mode, store.setAsideFiles().isEmpty());
+        }
+    }
+
+    @Test
+    public void writingBehindPutsEverySetSinceTheLastFlushIntoOneWrite() throws IOException {
+        Path file = storeFile();
         PropertyStore store = new PropertyStore(file);
-        assertEquals(1, store.getInt("count", -1));
-        assertEquals("first", store.getString("name", ""));
-        assertFalse(Files.exists(temporary));
-        assertTrue(store.setAsideFiles().isEmpty());
+        int[] writes = {0};
+        store.setBeforeRenameHook(temporary -> ++writes[0]);
+        store.setWriteBehind(true);
+        for (int i = 0; i < 4000; ++i) {
+            assertTrue(store.setString("fact_" + i, "value " + i));
+        }
+        store.setInt("fact_0", 7); // another type replaces the text before it reaches the disk
+        assertTrue(store.remove("fact_1"));
+        assertEquals(7, store.getInt("fact_0", -1));
+        assertFalse("nothing is written before the flush", Files.exists(file));
+        assertEquals(0, writes[0]);
+
+        assertTrue(store.flush());
+        assertEquals(1, writes[0]);
+        assertTrue(store.flush()); // nothing changed: nothing written
+        assertTrue(store.setString("fact_2", "value 2")); // the same value: nothing to write
+        assertTrue(store.flush());
+        assertEquals(1, writes[0]);
+
+        PropertyStore again = new PropertyStore(file);
+        assertEquals(7, again.getInt("fact_0", -1));
+        assertFalse(again.contains("fact_1"));
+        assertEquals("value 3999", again.getString("fact_3999", ""));
+        assertEquals(3999, again.keys().size());
+
+        // Off again: each set is on the disk when it returns.
+        store.setWriteBehind(false);
+        store.setInt("count", 3);
+        assertEquals(2, writes[0]);
+        assertEquals(3, new PropertyStore(file).getInt("count", -1));
+    }
+
+    @Test
+    public void aFlushThatFailedIsTriedAgainOnlyAfterTheRetryTime() throws IOException {
+        Path file = storeFile();
+        PropertyStore store = new PropertyStore(file);
+        store.setWriteBehind(true);
+        store.setInt("count", 1);
+        store.setBeforeRenameHook(temporary -> { throw new IOException("disk full"); });
+        assertFalse(store.flushUnlessFailedWithin(TimeUnit.HOURS.toNanos(1)));
+        store.setBeforeRenameHook(null);
+        assertFalse("within the retry time", store.flushUnlessFailedWithin(TimeUnit.HOURS.toNanos(1)));
+        assertFalse(Files.exists(file));
+        assertTrue("after it", store.flushUnlessFailedWithin(0));
+        assertEquals(1, new PropertyStore(file).getInt("count", -1));
     }
 
     @Test
