@@ -144,7 +144,7 @@ double longestOf(int frames) {
 
 } // namespace
 
-int main() {
+int runSaveBenchmark() {
     setLogToStderr(getenv("PLAYROOM_BENCH_LOG") != nullptr); // failing host calls log a line
     auto surface = createHeadlessSurface(kWidth, kHeight);
     if (!surface || !surface->makeCurrent()) {
@@ -194,6 +194,7 @@ int main() {
 
     director->end();
     director->mainLoop();
+    director->reset();
     std::filesystem::remove_all(folder);
     return 0;
 }
