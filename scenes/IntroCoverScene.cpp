@@ -161,11 +161,17 @@ void IntroCoverScene::startCover() {
 
 void IntroCoverScene::onCoverShowEnd() {
     LumoShellServices* app = LumoShellServices::shared();
-    if (app && app->isPatchComplete()) {
+    const bool waitedEnough = m_patchWaited >= kPatchWaitLimitSeconds;
+    if (waitedEnough)
+        engine::logPrint(engine::LogPriority::Debug, kTag,
+                         "the configuration patch has not completed in %.0f s; going on",
+                         static_cast<double>(m_patchWaited));
+    if ((app && app->isPatchComplete()) || waitedEnough) {
         LocalUtil::hideLoading();
         goNextScene();
         return;
     }
+    m_patchWaited += kPatchPollSeconds;
     LocalUtil::showLoading();
     scheduleOnce([this](float) { onCoverShowEnd(); }, kCoverEndKey, kPatchPollSeconds);
 }

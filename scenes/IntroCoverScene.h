@@ -1,7 +1,8 @@
 // IntroCoverScene: the first scene. It plays the intro video full screen through the host's
 // video player, then shows a still cover chosen for the screen's shape and starts the
 // configuration patch. After 2 seconds of cover, once the patch has completed (the loading
-// popup shows while it has not, checked every 0.5 s without limit), it sends the host the
+// popup shows while it has not, checked every 0.5 s; after 30 s it goes on without it, and the
+// catalogue arrives with the patch's completion), it sends the host the
 // message "check_permission"; the answer "SUCCESS_ALL" (any letter case) replaces it with the
 // home scene. Any other answer keeps the cover up and says why in a message box (the refused
 // permissions' reasons, detail/PermissionRefusal.h); the permissions are checked again each
@@ -42,6 +43,7 @@ public:
     static constexpr const char* kVideo19x9 = "intro_cover/intro_19_9.mp4";
     static constexpr float kCoverSeconds = 2.0f;
     static constexpr float kPatchPollSeconds = 0.5f;
+    static constexpr float kPatchWaitLimitSeconds = 30.0f; // after the cover's own 2 s
 
     static IntroCoverScene* create();
     bool init() override;
@@ -98,6 +100,7 @@ private:
     bool m_coverShown = false;
     bool m_permissionAsked = false;
     bool m_permissionRefused = false;
+    float m_patchWaited = 0; // seconds of cover spent waiting for the patch
     int m_coverWidth = 0;
     int m_coverHeight = 0;
     engine::RefPtr<engine::Node> m_cover;

@@ -140,7 +140,7 @@ TEST_F(IntroCoverSceneTest, WaitsForThePatchBehindTheLoadingPopup) {
     EXPECT_FALSE(loadingShownFor(scene));
     runSeconds(0.2f); // 2 s of cover, no patch yet
     EXPECT_TRUE(loadingShownFor(scene));
-    runSeconds(3.0f); // no limit on the wait
+    runSeconds(3.0f);
     EXPECT_TRUE(loadingShownFor(scene));
     EXPECT_THAT(scripted::calls(), Not(Contains(kPermissionCall)));
 
@@ -149,6 +149,19 @@ TEST_F(IntroCoverSceneTest, WaitsForThePatchBehindTheLoadingPopup) {
     EXPECT_FALSE(loadingShownFor(scene));
     EXPECT_EQ(callsStartingWith("HostClientProxy."), Calls{kPermissionCall});
     EXPECT_EQ(director()->getRunningScene(), scene); // until the host answers
+}
+
+// A patch that never completes (a host whose patcher hangs) holds the intro 30 s at most.
+TEST_F(IntroCoverSceneTest, ThePatchWaitEndsAfterThirtySeconds) {
+    IntroCoverScene* scene = start();
+    videoEnds();
+    runSeconds(2.0f + 29.5f);
+    EXPECT_TRUE(loadingShownFor(scene));
+    EXPECT_THAT(scripted::calls(), Not(Contains(kPermissionCall)));
+    runSeconds(0.6f);
+    EXPECT_FALSE(loadingShownFor(scene));
+    EXPECT_EQ(callsStartingWith("HostClientProxy."), Calls{kPermissionCall});
+    EXPECT_TRUE(m_log.contains("the configuration patch has not completed in 30 s; going on"));
 }
 
 TEST_F(IntroCoverSceneTest, PatchDoneDuringTheCoverAsksAtTwoSecondsWithoutLoading) {

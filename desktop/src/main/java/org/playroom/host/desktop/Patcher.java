@@ -18,6 +18,8 @@ import java.util.Locale;
 import java.util.Map;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
+import java.util.concurrent.ScheduledExecutorService;
+import java.util.concurrent.ScheduledFuture;
 import java.util.concurrent.TimeUnit;
 import java.util.function.UnaryOperator;
 
@@ -39,6 +41,8 @@ import java.util.function.UnaryOperator;
  *   boolean isRunning()   void close()
  *   void setAddressResolver(UnaryOperator&lt;String&gt;)   where a file's address is fetched from
  *   void setOffline(boolean)                  true: the device has no network; runs are offline
+ *   void setAnswerDeadline(Duration)          how long one answer (headers and the whole body)
+ *                                             may take; 20 s by default
  *   interface Handler { String onCheckToBeUpdatedFile(String document); void onPatchComplete();
  *       void onDownloadStatus(int done, int total); void onEventPopupClosed(boolean shown);
  *       void onFirstTimeAppInstall(); }
@@ -47,14 +51,16 @@ import java.util.function.UnaryOperator;
  * <p>A run: (1) GET the configuration address, with "cmsid" and "marketid" added as query
  * parameters when they are given; a 200 answer whose body is a JSON object (comments allowed)
  * becomes the candidate. Anything else (no network, an error status, a body that is not a JSON
- * object) makes the run offline: the candidate is the last good document kept in
+ * object, an answer not complete within the answer deadline, such as a server that stalls in
+ * the middle of the document) makes the run offline: the candidate is the last good document kept in
  * "&lt;folder&gt;/config.json". On the first run of this instance with no kept document
  * at all, onFirstTimeAppInstall is posted first. (2) onCheckToBeUpdatedFile(candidate) is posted;
  * its answer is a JSON array of file descriptors, each an object with at least "url" (http or
  * https) and optionally "md5" or "checksum" (hex). (3) Online, each named file that is not
  * already kept with that checksum is fetched (at most 32 MiB) and written atomically to
  * "&lt;folder&gt;/files/&lt;32 hex digits of the address's SHA-256&gt;[.ext]"; a file whose bytes
- * do not match its checksum, or that fails to arrive, keeps its previous copy.
+ * do not match its checksum, or that fails to arrive (within the answer deadline too), keeps its
+ * previous copy.
  * onDownloadStatus(done, total) is posted after each file (and once with 0, n before the first).
  * Offline, nothing is fetched: the kept files are used. (4) An online candidate is then kept as
  * the last good document and becomes the current one; offline the kept document is current.
@@ -102,6 +108,8 @@ public final class Patcher implements AutoCloseable {
     private volatile EventPopups m_eventPopups;
     private volatile UnaryOperator<String> m_resolver = UnaryOperator.identity();
     private volatile boolean m_offline;
+    private volatile long m_answerDeadlineNanos = TimeUnit.SECONDS.toNanos(20);
+    private final ScheduledExecutorService m_deadlines;
     private boolean m_running; // guarded by this
     private boolean m_firstRunDone;
 
@@ -119,6 +127,11 @@ public final class Patcher implements AutoCloseable {
         });
         m_network = Executors.newCachedThreadPool(task -> {
             Thread thread = new Thread(task, "patcher-http");
+            thread.setDaemon(true);
+            return thread;
+        });
+        m_deadlines = Executors.newSingleThreadScheduledExecutor(task -> {
+            Thread thread = new Thread(task, "patcher-deadline");
             thread.setDaemon(true);
             return thread;
         });
@@ -193,6 +206,14 @@ public final class Patcher implements AutoCloseable {
 
     public synchronized boolean isRunning() { return m_running; }
 
+    /**
+     * How long one answer may take, from the request to the last byte of its body: past it the
+     * answer counts as failed (the document's run goes offline, a file keeps its old copy).
+     */
+    public void setAnswerDeadline(Duration deadline) {
+        m_answerDeadlineNanos = Math.max(TimeUnit.MILLISECONDS.toNanos(1), deadline.toNanos());
+    }
+
     /** While offline, a run makes no request: it uses the kept document and files. */
     public void setOffline(boolean offline) { m_offline = offline; }
 
@@ -209,6 +230,7 @@ public final class Patcher implements AutoCloseable {
     public void close() {
         m_worker.shutdownNow();
         m_network.shutdownNow();
+        m_deadlines.shutdownNow();
         try {
             m_worker.awaitTermination(5, TimeUnit.SECONDS);
         } catch (InterruptedException interrupted) {
@@ -355,16 +377,25 @@ public final class Patcher implements AutoCloseable {
         return null;
     }
 
-    /** The body of a 200 answer, at most {@code limit} bytes; null on any failure. */
+    /**
+     * The body of a 200 answer, at most {@code limit} bytes, complete within the answer deadline
+     * (the request's timeout only covers the headers); null on any failure.
+     */
     private byte[] get(String address, long limit) {
+        long deadlineNanos = m_answerDeadlineNanos;
+        long start = System.nanoTime();
         try {
             HttpRequest request = HttpRequest.newBuilder(URI.create(address))
-                                      .timeout(Duration.ofSeconds(30))
+                                      .timeout(Duration.ofNanos(deadlineNanos))
                                       .GET()
                                       .build();
             HttpResponse<InputStream> response =
                 m_client.get().send(request, HttpResponse.BodyHandlers.ofInputStream());
-            try (InputStream body = response.body()) {
+            InputStream body = response.body();
+            long left = deadlineNanos - (System.nanoTime() - start);
+            ScheduledFuture<?> cutOff =
+                m_deadlines.schedule(() -> closeQuietly(body), Math.max(left, 0), TimeUnit.NANOSECONDS);
+            try (body) {
                 if (response.statusCode() != 200) {
                     ServiceLog.warn(TAG, address + ": HTTP " + response.statusCode());
                     return null;
@@ -374,14 +405,31 @@ public final class Patcher implements AutoCloseable {
                     ServiceLog.warn(TAG, address + " is larger than " + limit + " bytes");
                     return null;
                 }
+                if (cutOff.isDone()) {
+                    throw new IOException("cut off at the deadline");
+                }
                 return bytes;
+            } finally {
+                cutOff.cancel(false);
             }
         } catch (IOException | IllegalArgumentException failure) {
-            ServiceLog.warn(TAG, "cannot fetch " + address + ": " + failure);
+            boolean late = System.nanoTime() - start >= deadlineNanos;
+            ServiceLog.warn(TAG, "cannot fetch " + address +
+                                     (late ? ": no complete answer within " +
+                                                 TimeUnit.NANOSECONDS.toMillis(deadlineNanos) + " ms"
+                                           : ": " + failure));
             return null;
         } catch (InterruptedException interrupted) {
             Thread.currentThread().interrupt();
             return null;
+        }
+    }
+
+    private static void closeQuietly(InputStream stream) {
+        try {
+            stream.close();
+        } catch (IOException ignored) {
+            // the answer is abandoned
         }
     }
 

@@ -11,9 +11,11 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.security.MessageDigest;
+import java.time.Duration;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.concurrent.TimeUnit;
 import org.junit.After;
 import org.junit.Before;
 import org.junit.Rule;
@@ -103,6 +105,14 @@ public class PatcherTest {
         assertFalse(patcher.isRunning());
     }
 
+    /** A first online run that keeps the document and the popup file; the file list it gave. */
+    private String runOnceOnline() {
+        Recorder first = new Recorder();
+        first.answer = "[{\"url\": \"" + m_server.urlFor("popup.png") + "\"}]";
+        runToCompletion(newPatcher(m_server.urlFor("config.json"), first), first);
+        return first.answer;
+    }
+
     private static String md5(byte[] bytes) throws Exception {
         return Md5.hex(MessageDigest.getInstance("MD5").digest(bytes));
     }
@@ -132,16 +142,14 @@ public class PatcherTest {
 
     @Test
     public void anOfflineStartUsesTheLastGoodDocumentAndFiles() throws Exception {
-        Recorder first = new Recorder();
         String image = m_server.urlFor("popup.png");
-        first.answer = "[{\"url\": \"" + image + "\"}]";
         String configAddress = m_server.urlFor("config.json");
-        runToCompletion(newPatcher(configAddress, first), first);
+        String answer = runOnceOnline();
         m_server.stop();
 
         // A later start without network: a new patcher over the same folder.
         Recorder offline = new Recorder();
-        offline.answer = first.answer;
+        offline.answer = answer;
         Patcher patcher = newPatcher(configAddress, offline);
         assertEquals("the kept document is there before any run", DOCUMENT,
                      patcher.getListConfig());
@@ -151,6 +159,38 @@ public class PatcherTest {
         assertEquals(DOCUMENT, patcher.getListConfig());
         assertArrayEquals(new byte[] {1, 2, 3, 4},
                           Files.readAllBytes(Path.of(patcher.getPatchFilePath(image))));
+    }
+
+    // A server that stalls in the middle of an answer: a stalled document ends the run at the
+    // answer deadline, offline, with the kept document; a stalled file keeps its kept copy.
+    @Test
+    public void aStalledAnswerEndsAtItsDeadlineAndTheKeptCopiesStay() throws Exception {
+        String image = m_server.urlFor("popup.png");
+        String configAddress = m_server.urlFor("config.json");
+        String answer = runOnceOnline();
+
+        String newer = DOCUMENT.replace("Hello", "Newer");
+        Files.write(m_content.resolve("config.json"), newer.getBytes(StandardCharsets.UTF_8));
+        Files.write(m_content.resolve("popup.png"), new byte[4000]);
+        // Every answer stalls after that many bytes: inside the document (about 110 bytes), or
+        // past it and inside the file.
+        Object[][] cases = {{20L, DOCUMENT}, {1000L, newer}};
+        for (Object[] c : cases) {
+            m_server.pauseAfter((long)c[0]);
+            Recorder stalled = new Recorder();
+            stalled.answer = answer;
+            Patcher patcher = newPatcher(configAddress, stalled);
+            patcher.setAnswerDeadline(Duration.ofMillis(500));
+            long start = System.nanoTime();
+            runToCompletion(patcher, stalled);
+            long took = TimeUnit.NANOSECONDS.toMillis(System.nanoTime() - start);
+            assertTrue("the run ended after " + took + " ms", took < 10_000);
+            assertEquals(c[1], stalled.documents.get(0));
+            assertEquals(c[1], patcher.getListConfig());
+            assertArrayEquals(new byte[] {1, 2, 3, 4},
+                              Files.readAllBytes(Path.of(patcher.getPatchFilePath(image))));
+            m_server.resume();
+        }
     }
 
     @Test
