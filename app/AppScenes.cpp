@@ -1,6 +1,8 @@
 #include "app/AppScenes.h"
 
+#include "camera/CameraAlbumScene.h"
 #include "colouring/GameBase.h"
+#include "scenes/ActivityScenes.h"
 #include "scenes/AlbumScene.h"
 #include "scenes/IntroCoverScene.h"
 #include "scenes/MainScene.h"
@@ -13,6 +15,11 @@ void connectAlbumAndPlayer() {
 
 void connectHomeAndColouring() {
     MainScene::setPictureMenuFactory([]() { return GameBase::createGame(1); });
+}
+
+void connectHomeAndCamera() {
+    ActivityScenes::setCameraAlbumFactory(
+        []() -> engine::Scene* { return CameraAlbumScene::create(); });
 }
 
 engine::Scene* createFirstScene() {

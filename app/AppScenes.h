@@ -11,6 +11,8 @@ class Scene;
 void connectAlbumAndPlayer();
 // Tells the home scene how to make the colouring game's picture menu. Called once at launch.
 void connectHomeAndColouring();
+// Tells the home and album scenes how to make the camera album. Called once at launch.
+void connectHomeAndCamera();
 // A new intro cover scene (autoreleased), or nullptr.
 engine::Scene* createFirstScene();
 // Tells `running` of the completed patch when it is the home or the album scene; any other

@@ -92,6 +92,7 @@ bool AppShell::applicationDidFinishLaunching() {
     DataManager::shareInstance()->setNotices(toastNotices());
     connectAlbumAndPlayer();
     connectHomeAndColouring();
+    connectHomeAndCamera();
 
     engine::Scene* first = m_firstScene ? m_firstScene() : nullptr;
     ENGINE_FAIL_IF(!first, false, "AppShell: the first scene could not be made");

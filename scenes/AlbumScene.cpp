@@ -21,6 +21,7 @@
 #include "host/ZelGameProperty.h"
 #include "host/ZelGameUtils.h"
 #include "host/ZelGameWebLog.h"
+#include "scenes/ActivityScenes.h"
 #include "scenes/LocalUtil.h"
 #include "scenes/MainScene.h"
 #include "scenes/ReviewRequest.h"
@@ -37,6 +38,7 @@ namespace {
 
 constexpr const char* kTag = "AlbumScene";
 constexpr float kHomeFade = 0.3f;
+constexpr float kCameraAlbumFade = 0.3f;
 
 bool is(const LumoCommand* command, const char* name) {
     return strutil::equalsIgnoreCase(command->getName(), name);
@@ -464,7 +466,8 @@ void AlbumScene::onDownloadCommand(int itemId) {
 
 void AlbumScene::onCameraCommand() {
     ZelGameProperty::setInt("main_menu_selected_id", 0);
-    scenes_detail::logScreenNotBuilt(kTag, "The camera album", "");
+    if (engine::Scene* cameraAlbum = ActivityScenes::createCameraAlbum(kTag))
+        LocalUtil::replaceSceneByDefaultTransition(kCameraAlbumFade, cameraAlbum);
 }
 
 // --- downloads -----------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "host/HostClientProxy.h"
 #include "host/ZelGameProperty.h"
 #include "host/ZelGameUtils.h"
+#include "scenes/ActivityScenes.h"
 #include "scenes/AlbumScene.h"
 #include "scenes/LocalUtil.h"
 #include "scenes/detail/SceneText.h"
@@ -158,7 +159,8 @@ void MainScene::goNextScene() {
     }
     const int selected = ZelGameProperty::getInt("main_menu_selected_id", -1);
     if (selected == 4) {
-        scenes_detail::logScreenNotBuilt(kTag, "The camera album", "");
+        if (engine::Scene* cameraAlbum = ActivityScenes::createCameraAlbum(kTag))
+            LocalUtil::replaceSceneByDefaultTransition(kNextSceneFade, cameraAlbum);
         return;
     }
     if (selected == 0) {

@@ -7,6 +7,7 @@
 #include "engine/input/Touch.h"
 #include "engine/platform/Clock.h"
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/TextureCache.h"
 #include "engine/scene/TransitionScene.h"
 
 #include <algorithm>
@@ -130,6 +131,8 @@ float Director::computeDeltaTime() {
 void Director::mainLoop() {
     if (!m_stopped) {
         m_deltaTime = computeDeltaTime();
+        // Pictures decoded in the background reach their callers at the start of a frame.
+        TextureCache::getInstance().processAsyncResults();
         m_scheduler->update(m_deltaTime);
         // Actions follow the scheduler's time scale like every timer does.
         m_actionManager->update(m_deltaTime * m_scheduler->getTimeScale());
