@@ -367,6 +367,24 @@ public class DesktopBackendTest {
     }
 
     @Test
+    public void permissionAnswersChangedWhileRunningAreTheOnesGiven() {
+        DesktopBackend backend = backend("--deny", "camera");
+        backend.permissions().set("camera", true);
+        backend.permissions().set("storage", false);
+        backend.hostMessage().onMessageFromClient("check_permission", "");
+        backend.permission().requestPermission(1, DesktopSettings.CAMERA_PERMISSION, "", false);
+        backend.permission().requestPermission(2, DesktopSettings.STORAGE_PERMISSION, "", true);
+        m_queue.drain();
+        assertEquals(List.of("messageToClient(check_permission, DENIED:storage)",
+                             "permissionResult(1, true, false)", "permissionResult(2, false, false)"),
+                     m_callbacks.calls());
+        assertEquals(List.of("1 " + DesktopSettings.CAMERA_PERMISSION + " false granted",
+                             "2 " + DesktopSettings.STORAGE_PERMISSION + " true denied"),
+                     backend.permissions().requests().stream().map(PermissionAnswers.Request::line)
+                         .toList());
+    }
+
+    @Test
     public void toastsGoToTheDialogQueue() {
         DesktopBackend backend = backend();
         backend.hostMessage().onMessageFromClient("toast", "Saved!");
