@@ -15,6 +15,15 @@
 #   The SVG as a PNG of WIDTH x HEIGHT pixels (default: the size the SVG declares), and with
 #   OUTPUT_2X a second PNG at twice that size (the double-resolution picture).
 #
+# playroom_compose_svg(TARGET <t> TEMPLATE <file.svg.in> OUTPUT <file.png>
+#                      [OUTPUT_2X <file.png>] [INSERT <NAME> <file>...] [SET <NAME> <text>...])
+#   A picture made from a template: each "@NAME@" in it is replaced by the file INSERTed
+#   under that name (of an SVG file, what its root element holds) or by the text SET under it,
+#   then rasterised at the template's own size (and twice it). Several templates filled
+#   with one shared part (one shape description) give pictures that cannot drift apart:
+#   line art and its colouring, a character and its menu panel. The step depends on the
+#   template and on every inserted file.
+#
 # playroom_make_sound(TARGET <t> RECIPE <file.sound> OUTPUT <file.wav|file.ogg>)
 #   A sound synthesised by sox from a recipe (format below); the output's extension chooses
 #   WAV (16-bit PCM) or Ogg Vorbis.
@@ -137,6 +146,55 @@ function(playroom_rasterize_svg)
                     -DOUT=${output} ${size_args}
                     -P ${PLAYROOM_RESOURCE_STEPS_DIR}/RasterizeSvg.cmake
             DEPENDS "${source}" ${PLAYROOM_RESOURCE_STEPS_DIR}/RasterizeSvg.cmake
+            COMMENT "Picture ${shown}"
+            VERBATIM)
+        _playroom_add_output(${R_TARGET} "${output}")
+    endforeach()
+endfunction()
+
+function(playroom_compose_svg)
+    cmake_parse_arguments(R "" "TARGET;TEMPLATE;OUTPUT;OUTPUT_2X" "INSERT;SET" ${ARGN})
+    if(NOT R_TARGET OR NOT R_TEMPLATE OR NOT R_OUTPUT)
+        message(FATAL_ERROR "playroom_compose_svg needs TARGET, TEMPLATE and OUTPUT")
+    endif()
+    _playroom_require_tool(PLAYROOM_RSVG_CONVERT librsvg2-bin)
+    _playroom_absolute(template "${R_TEMPLATE}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    set(fill_args)
+    set(inserted)
+    foreach(kind INSERT SET)
+        set(pairs ${R_${kind}})
+        while(pairs)
+            unset(value)
+            list(POP_FRONT pairs name value)
+            if(NOT name MATCHES "^[A-Z0-9_]+$" OR NOT DEFINED value)
+                message(FATAL_ERROR "playroom_compose_svg: ${kind} takes NAME value pairs "
+                                    "(NAME in capitals), not '${name}'")
+            endif()
+            if(kind STREQUAL "INSERT")
+                _playroom_absolute(value "${value}" "${CMAKE_CURRENT_SOURCE_DIR}")
+                list(APPEND inserted "${value}")
+            endif()
+            list(APPEND fill_args "-D${kind}_${name}=${value}")
+        endwhile()
+    endforeach()
+    set(scales 1)
+    set(outputs "${R_OUTPUT}")
+    if(R_OUTPUT_2X)
+        list(APPEND scales 2)
+        list(APPEND outputs "${R_OUTPUT_2X}")
+    endif()
+    foreach(scale output IN ZIP_LISTS scales outputs)
+        _playroom_absolute(output "${output}" "${CMAKE_CURRENT_BINARY_DIR}")
+        _playroom_relative_to_build(shown "${output}")
+        # The composed SVG stays in the build tree (not the resource folder), to look at.
+        set(composed "${CMAKE_BINARY_DIR}/composed-svg/${shown}.svg")
+        add_custom_command(OUTPUT "${output}"
+            BYPRODUCTS "${composed}"
+            COMMAND ${CMAKE_COMMAND} -DRSVG=${PLAYROOM_RSVG_CONVERT} -DTEMPLATE=${template}
+                    -DCOMPOSED=${composed} -DOUT=${output} -DSCALE=${scale} ${fill_args}
+                    -P ${PLAYROOM_RESOURCE_STEPS_DIR}/ComposeSvg.cmake
+            DEPENDS "${template}" ${inserted} ${PLAYROOM_RESOURCE_STEPS_DIR}/ComposeSvg.cmake
+                    ${PLAYROOM_RESOURCE_STEPS_DIR}/RasterizeSvg.cmake
             COMMENT "Picture ${shown}"
             VERBATIM)
         _playroom_add_output(${R_TARGET} "${output}")

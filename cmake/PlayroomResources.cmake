@@ -29,7 +29,13 @@ include(PlayroomResourceRules)
 set(PLAYROOM_RESOURCE_SOURCE_DIR ${CMAKE_SOURCE_DIR}/resources)
 playroom_rasterize_svg_folder(TARGET playroom_pictures HIGH_RESOLUTION LANGUAGES ko
     SOURCE_DIR ${PLAYROOM_RESOURCE_SOURCE_DIR} OUTPUT_DIR ${PLAYROOM_RESOURCE_OUTPUT_DIR}
-    EXCLUDE content)
+    EXCLUDE content game/pictures game/tools camera/characters)
+# Pictures composed from shared shape descriptions (their folders are left out above): the
+# colouring pictures with their menu frames, the tools of the drawing menu, the camera
+# characters with their panels.
+include(${PLAYROOM_RESOURCE_SOURCE_DIR}/game/pictures/Pictures.cmake)
+include(${PLAYROOM_RESOURCE_SOURCE_DIR}/game/tools/Tools.cmake)
+include(${PLAYROOM_RESOURCE_SOURCE_DIR}/camera/characters/Characters.cmake)
 playroom_make_sound_folder(TARGET playroom_sounds
     SOURCE_DIR ${PLAYROOM_RESOURCE_SOURCE_DIR} OUTPUT_DIR ${PLAYROOM_RESOURCE_OUTPUT_DIR}
     EXCLUDE content)

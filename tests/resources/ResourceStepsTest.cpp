@@ -1,7 +1,8 @@
 // The build steps of the resource pipeline (cmake/resource-steps), run as the build runs them
 // on recipes and pictures written here: the sound-recipe format (pieces in a row, "&" mixes,
 // "@rate" and "@channels", WAV or Ogg by extension), video recipes whose filter graphs hold
-// ";", pictures at a given size or scale, and a failed step that leaves no output behind.
+// ";", pictures at a given size or scale, pictures composed from a template and shared parts,
+// and a failed step that leaves no output behind.
 #include "engine/image/Image.h"
 #include "tests/engine/platform/TempDirectory.h"
 
@@ -191,6 +192,52 @@ TEST(PictureStepTest, ABrokenPictureLeavesNothing) {
     EXPECT_FALSE(runStep("RasterizeSvg.cmake", {"RSVG=" PLAYROOM_RSVG, "SOURCE=" + (dir / "p.svg"),
                                                 "OUT=" + (dir / "p.png")}));
     EXPECT_EQ(dir.list(), std::vector<std::string>{"p.svg"});
+}
+
+// A template filled with a shared part (an SVG file: what its root element holds) and a text.
+constexpr const char* kTemplate =
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\">"
+    "<rect width=\"30\" height=\"20\" fill=\"@GROUND@\"/><g>@PART@</g></svg>";
+constexpr const char* kPart =
+    "<?xml version=\"1.0\"?>\n<!-- a part -->\n"
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30\" height=\"20\">"
+    "<rect x=\"20\" width=\"10\" height=\"20\" fill=\"#0000ff\"/></svg>";
+
+TEST(ComposedPictureStepTest, FillsTheTemplateWithThePartAndTheTexts) {
+    TempDirectory dir;
+    dir.write("t.svg.in", kTemplate);
+    dir.write("part.svg", kPart);
+    ASSERT_TRUE(runStep("ComposeSvg.cmake",
+                        {"RSVG=" PLAYROOM_RSVG, "TEMPLATE=" + (dir / "t.svg.in"),
+                         "COMPOSED=" + (dir / "work/t.svg"), "OUT=" + (dir / "out/t.png"),
+                         "SCALE=2", "INSERT_PART=" + (dir / "part.svg"), "SET_GROUND=#00ff00"}));
+    engine::Image image;
+    ASSERT_TRUE(image.initWithFile(dir / "out/t.png"));
+    ASSERT_EQ(image.width(), 60);
+    ASSERT_EQ(image.height(), 40);
+    const auto pixel = [&image](int x, int y) {
+        const uint8_t* p = image.pixels().data() + (y * image.width() + x) * image.bytesPerPixel();
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(10, 20), (std::vector<int>{0, 255, 0})); // the ground set as a text
+    EXPECT_EQ(pixel(50, 20), (std::vector<int>{0, 0, 255})); // the part
+    EXPECT_EQ(dir.list("out"), std::vector<std::string>{"t.png"});
+}
+
+TEST(ComposedPictureStepTest, APlaceholderLeftOrMissingFailsAndLeavesNothing) {
+    for (const std::vector<std::string>& fill :
+         {std::vector<std::string>{"SET_GROUND=#00ff00"},            // @PART@ left unfilled
+          std::vector<std::string>{"SET_GROUND=red", "SET_SKY=blue", // no @SKY@ to fill
+                                   "SET_PART=x"}}) {
+        TempDirectory dir;
+        dir.write("t.svg.in", kTemplate);
+        std::vector<std::string> settings = {
+            "RSVG=" PLAYROOM_RSVG, "TEMPLATE=" + (dir / "t.svg.in"), "COMPOSED=" + (dir / "t.svg"),
+            "OUT=" + (dir / "out/t.png")};
+        settings.insert(settings.end(), fill.begin(), fill.end());
+        EXPECT_FALSE(runStep("ComposeSvg.cmake", settings));
+        EXPECT_FALSE(fs::exists(dir / "out/t.png"));
+    }
 }
 
 } // namespace

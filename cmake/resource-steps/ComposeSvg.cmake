@@ -1,0 +1,60 @@
+# cmake -P ComposeSvg.cmake: one PNG picture from an SVG template filled with shared parts.
+#   -DRSVG=<rsvg-convert> -DTEMPLATE=<file.svg.in> -DCOMPOSED=<file.svg> -DOUT=<file.png>
+#   [-DSCALE=<factor>]
+#   -DINSERT_<NAME>=<file>  "@NAME@" in the template becomes the file's text; of an SVG file,
+#                           what its root element holds (the file stays a picture of its own)
+#   -DSET_<NAME>=<text>     "@NAME@" becomes the text
+# A placeholder left unfilled stops the step. The composed SVG is written to COMPOSED (kept
+# in the build tree for looking at) and rasterised like any picture (RasterizeSvg.cmake).
+cmake_minimum_required(VERSION 3.25)
+foreach(name RSVG TEMPLATE COMPOSED OUT)
+    if(NOT DEFINED ${name})
+        message(FATAL_ERROR "ComposeSvg.cmake needs -D${name}=...")
+    endif()
+endforeach()
+
+# What the root <svg> element of `text` holds.
+function(svg_content out text file)
+    string(FIND "${text}" "<svg" open)
+    string(FIND "${text}" "</svg>" close REVERSE)
+    if(open EQUAL -1 OR close EQUAL -1)
+        message(FATAL_ERROR "${file}: no <svg> element")
+    endif()
+    string(SUBSTRING "${text}" ${open} -1 rest)
+    string(FIND "${rest}" ">" tag_end)
+    math(EXPR begin "${open} + ${tag_end} + 1")
+    math(EXPR length "${close} - ${begin}")
+    string(SUBSTRING "${text}" ${begin} ${length} content)
+    set(${out} "${content}" PARENT_SCOPE)
+endfunction()
+
+file(READ "${TEMPLATE}" composed)
+get_cmake_property(variables VARIABLES)
+foreach(variable IN LISTS variables)
+    if(variable MATCHES "^INSERT_([A-Z0-9_]+)$")
+        set(placeholder "@${CMAKE_MATCH_1}@")
+        file(READ "${${variable}}" text)
+        if("${${variable}}" MATCHES "\\.svg$")
+            svg_content(text "${text}" "${${variable}}")
+        endif()
+    elseif(variable MATCHES "^SET_([A-Z0-9_]+)$")
+        set(placeholder "@${CMAKE_MATCH_1}@")
+        set(text "${${variable}}")
+    else()
+        continue()
+    endif()
+    string(FIND "${composed}" "${placeholder}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${TEMPLATE}: no ${placeholder} to fill")
+    endif()
+    string(REPLACE "${placeholder}" "${text}" composed "${composed}")
+endforeach()
+if(composed MATCHES "@[A-Z0-9_]+@")
+    message(FATAL_ERROR "${TEMPLATE}: ${CMAKE_MATCH_0} is not filled")
+endif()
+
+get_filename_component(directory "${COMPOSED}" DIRECTORY)
+file(MAKE_DIRECTORY "${directory}")
+file(WRITE "${COMPOSED}" "${composed}")
+set(SOURCE "${COMPOSED}")
+include(${CMAKE_CURRENT_LIST_DIR}/RasterizeSvg.cmake)
