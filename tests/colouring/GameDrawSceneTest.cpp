@@ -3,6 +3,7 @@
 // lost surface.
 #include "colouring/GamaDrawToolTable.h"
 #include "engine/platform/NotificationCenter.h"
+#include "framework/LumoSoundManager.h"
 #include "framework/LumoUtil.h"
 #include "tests/colouring/ColouringTestFixture.h"
 
@@ -200,7 +201,8 @@ TEST_F(GameDrawSceneTest, StrokeSoundsReplayOnceTheirLengthHasPassed) {
             const size_t before = effectsPlayed().size();
             runFramesWithClock(1);
             if (effectsPlayed().size() > before) {
-                EXPECT_EQ(effectsPlayed().back(), c.effect);
+                // The packaged file the sound manager plays for the name (its Ogg twin).
+                EXPECT_EQ(effectsPlayed().back(), LumoSoundManager::convFilePath(c.effect));
                 playedAt.push_back(now);
             }
         }
