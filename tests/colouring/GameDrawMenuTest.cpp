@@ -1,6 +1,7 @@
 // The colouring scene's tool menu: the wide and narrow layouts, the 3-second auto-hide and its
 // restart, picking tools and tabs, and the ways back to the picture menu.
 #include "colouring/GamaDrawToolTable.h"
+#include "framework/LumoSoundManager.h"
 #include "framework/LumoUtil.h"
 #include "scenes/GameMenuScene.h"
 #include "tests/colouring/ColouringTestFixture.h"
@@ -38,10 +39,12 @@ protected:
                  : nullptr;
         return shadow && shadow->isVisible();
     }
+    // How often the effect was played, under the file the sound manager plays for its name.
     int effectCount(const std::string& effect) const {
+        const std::string file = LumoSoundManager::convFilePath(effect);
         int count = 0;
         for (const std::string& played : effectsPlayed())
-            count += played == effect;
+            count += played == file;
         return count;
     }
     static std::vector<std::string> drawEvents() {

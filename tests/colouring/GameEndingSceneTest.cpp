@@ -3,6 +3,7 @@
 // picture menu with the coloured picture in the middle.
 #include "colouring/GameEndingScene.h"
 #include "engine/layout/TimelineManager.h"
+#include "framework/LumoSoundManager.h"
 #include "framework/StringUtil.h"
 #include "scenes/GameMenuScene.h"
 #include "tests/colouring/GameDrawSaveFixture.h"
@@ -56,7 +57,9 @@ TEST_F(GameEndingSceneTest, TheEndSoundFollowsTheLanguage) {
         runSeconds(0.9f);
         EXPECT_EQ(effectsPlayed(), std::vector<std::string>{}) << "not before 1 s";
         runSeconds(0.2f);
-        EXPECT_EQ(effectsPlayed(), std::vector<std::string>{c.effect});
+        // Played under its packaged file (the Ogg twin the sound manager finds).
+        EXPECT_EQ(effectsPlayed(),
+                  std::vector<std::string>{LumoSoundManager::convFilePath(c.effect)});
     }
 }
 
