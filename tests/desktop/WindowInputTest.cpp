@@ -57,7 +57,7 @@ TEST(SdlWindowSurfaceTest, FailsCleanlyWithoutADisplay) {
 // window gives a GLES 2 context with a stencil buffer that the engine's renderer draws into.
 // Only a machine with neither skips the case.
 TEST(SdlWindowSurfaceTest, DrawsIntoAWindowWhenADisplayIsThere) {
-    const SystemLibraryAllocations notCounted;
+    [[maybe_unused]] const SystemLibraryAllocations notCounted;
     testing_support::VirtualDisplay display;
     if (!display.running() && !getenv("DISPLAY") && !getenv("WAYLAND_DISPLAY"))
         GTEST_SKIP() << "no display: " << display.problem();
