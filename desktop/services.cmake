@@ -8,6 +8,12 @@ find_package(Java 17 REQUIRED COMPONENTS Development Runtime)
 include(UseJava)
 
 set(PLAYROOM_SERVICES_DIR ${CMAKE_CURRENT_LIST_DIR})
+# The services read and write JSON with Jackson's streaming core (Debian's
+# libjackson2-core-java); every class path that holds the services' jar holds this one too.
+find_jar(PLAYROOM_JACKSON_CORE_JAR NAMES jackson-core PATHS /usr/share/java)
+if(NOT PLAYROOM_JACKSON_CORE_JAR)
+    message(FATAL_ERROR "jackson-core.jar is missing: run scripts/bootstrap (libjackson2-core-java)")
+endif()
 set(PLAYROOM_JUNIT_JARS /usr/share/java/junit4.jar /usr/share/java/hamcrest-core.jar)
 file(GLOB PLAYROOM_SERVICES_SOURCES CONFIGURE_DEPENDS
      ${PLAYROOM_SERVICES_DIR}/src/main/java/org/playroom/host/desktop/*.java)
@@ -23,7 +29,7 @@ endif()
 
 add_jar(playroom-desktop-services
     SOURCES ${PLAYROOM_SERVICES_SOURCES}
-    INCLUDE_JARS playroom-host
+    INCLUDE_JARS playroom-host ${PLAYROOM_JACKSON_CORE_JAR}
     OUTPUT_DIR ${CMAKE_BINARY_DIR}/desktop)
 
 if(PLAYROOM_SERVICES_TEST_SOURCES)
@@ -34,14 +40,15 @@ if(PLAYROOM_SERVICES_TEST_SOURCES)
     endforeach()
     add_jar(playroom-desktop-services-tests
         SOURCES ${PLAYROOM_SERVICES_TEST_SOURCES}
-        INCLUDE_JARS playroom-desktop-services playroom-host ${PLAYROOM_JUNIT_JARS}
+        INCLUDE_JARS playroom-desktop-services playroom-host ${PLAYROOM_JACKSON_CORE_JAR}
+                     ${PLAYROOM_JUNIT_JARS}
         OUTPUT_DIR ${CMAKE_BINARY_DIR}/desktop)
     get_target_property(playroom_services_jar playroom-desktop-services JAR_FILE)
     get_target_property(playroom_services_tests_jar playroom-desktop-services-tests JAR_FILE)
     get_target_property(playroom_services_host_jar playroom-host JAR_FILE)
     list(JOIN PLAYROOM_JUNIT_JARS ":" playroom_junit_path)
     set(PLAYROOM_SERVICES_TEST_CLASSPATH
-        "${playroom_services_tests_jar}:${playroom_services_jar}:${playroom_services_host_jar}:${playroom_junit_path}")
+        "${playroom_services_tests_jar}:${playroom_services_jar}:${PLAYROOM_JACKSON_CORE_JAR}:${playroom_services_host_jar}:${playroom_junit_path}")
     foreach(source IN LISTS PLAYROOM_SERVICES_TEST_SOURCES)
         get_filename_component(class ${source} NAME_WE)
         if(class MATCHES "Test$")

@@ -83,7 +83,7 @@ public final class EventLog {
             });
         }
         line.put("args", pairs);
-        String text = Json.write(line) + "\n";
+        String text = JsonCodec.write(line) + "\n";
         try {
             Files.createDirectories(m_file.getParent());
             if (endsTorn(m_file)) {
@@ -128,7 +128,7 @@ public final class EventLog {
         }
         for (String text : lines) {
             try {
-                Object value = Json.parse(text);
+                Object value = JsonCodec.parse(text);
                 if (value instanceof Map) {
                     @SuppressWarnings("unchecked")
                     Map<String, Object> event = (Map<String, Object>)value;

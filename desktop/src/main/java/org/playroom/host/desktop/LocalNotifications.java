@@ -118,7 +118,7 @@ public final class LocalNotifications {
         document.put("notifications", items);
         try {
             AtomicFiles.replace(
-                m_file, (Json.writePretty(document) + "\n").getBytes(StandardCharsets.UTF_8));
+                m_file, (JsonCodec.writePretty(document) + "\n").getBytes(StandardCharsets.UTF_8));
             return true;
         } catch (IOException failure) {
             ServiceLog.warn(TAG, "cannot write " + m_file + ": " + failure);
@@ -137,7 +137,7 @@ public final class LocalNotifications {
             return;
         }
         try {
-            Object document = Json.parse(text);
+            Object document = JsonCodec.parse(text);
             Object items =
                 document instanceof Map ? ((Map<?, ?>)document).get("notifications") : null;
             if (!(items instanceof List)) {
@@ -149,10 +149,10 @@ public final class LocalNotifications {
                 }
                 Object number = ((Map<?, ?>)item).get("extraNumber");
                 Notification notification = new Notification(
-                    Json.memberText(item, "key"), Json.memberText(item, "fireTime"),
-                    Json.memberText(item, "message"),
+                    JsonCodec.memberText(item, "key"), JsonCodec.memberText(item, "fireTime"),
+                    JsonCodec.memberText(item, "message"),
                     number instanceof Number ? ((Number)number).intValue() : 0,
-                    Json.memberText(item, "extraText"));
+                    JsonCodec.memberText(item, "extraText"));
                 m_items.put(notification.key(), notification);
             }
         } catch (IllegalArgumentException damaged) {

@@ -188,7 +188,7 @@ public final class Patcher implements AutoCloseable {
     public void showEvents() {
         List<Object> events = Collections.emptyList();
         try {
-            Object document = m_document.isEmpty() ? null : Json.parseWithComments(m_document);
+            Object document = m_document.isEmpty() ? null : JsonCodec.parseWithComments(m_document);
             Object member = document instanceof Map ? ((Map<?, ?>)document).get("events") : null;
             if (member instanceof List) {
                 events = new ArrayList<>((List<?>)member);
@@ -300,10 +300,10 @@ public final class Patcher implements AutoCloseable {
             return result;
         }
         try {
-            Object parsed = Json.parseWithComments(answer);
+            Object parsed = JsonCodec.parseWithComments(answer);
             if (parsed instanceof List) {
                 for (Object item : (List<?>)parsed) {
-                    if (item instanceof Map && !Json.memberText(item, "url").isEmpty()) {
+                    if (item instanceof Map && !JsonCodec.memberText(item, "url").isEmpty()) {
                         result.add((Map<?, ?>)item);
                     }
                 }
@@ -315,15 +315,15 @@ public final class Patcher implements AutoCloseable {
     }
 
     private void fetchFile(Map<?, ?> descriptor) {
-        String address = Json.memberText(descriptor, "url");
+        String address = JsonCodec.memberText(descriptor, "url");
         Path file = fileOf(address);
         if (file == null) {
             ServiceLog.warn(TAG, "refused the file address " + address);
             return;
         }
-        String checksum = Json.memberText(descriptor, "md5");
+        String checksum = JsonCodec.memberText(descriptor, "md5");
         if (checksum.isEmpty()) {
-            checksum = Json.memberText(descriptor, "checksum");
+            checksum = JsonCodec.memberText(descriptor, "checksum");
         }
         checksum = checksum.trim().toLowerCase(Locale.ROOT);
         try {
@@ -367,7 +367,7 @@ public final class Patcher implements AutoCloseable {
         }
         String text = new String(bytes, StandardCharsets.UTF_8);
         try {
-            if (Json.parseWithComments(text) instanceof Map) {
+            if (JsonCodec.parseWithComments(text) instanceof Map) {
                 return text;
             }
         } catch (IllegalArgumentException notJson) {
@@ -436,7 +436,7 @@ public final class Patcher implements AutoCloseable {
     private String readKept() {
         try {
             String text = new String(Files.readAllBytes(m_kept), StandardCharsets.UTF_8);
-            return Json.parseWithComments(text) instanceof Map ? text : null;
+            return JsonCodec.parseWithComments(text) instanceof Map ? text : null;
         } catch (NoSuchFileException missing) {
             return null;
         } catch (IOException | IllegalArgumentException damaged) {

@@ -49,7 +49,7 @@ public class EventLogTest {
                      events.stream().map(e -> e.get("event")).toList());
         assertEquals(Map.of(), events.get(2).get("args"));
         assertEquals("line\nbreak \"quoted\" é",
-                     Json.memberText(events.get(3).get("args"), "text"));
+                     JsonCodec.memberText(events.get(3).get("args"), "text"));
     }
 
     @Test
@@ -71,6 +71,6 @@ public class EventLogTest {
         List<Map<String, Object>> events = new EventLog(file).read();
         assertEquals(Arrays.asList("before", "after", "later"),
                      events.stream().map(e -> e.get("event")).toList());
-        assertEquals("v", Json.memberText(events.get(1).get("args"), "k"));
+        assertEquals("v", JsonCodec.memberText(events.get(1).get("args"), "k"));
     }
 }

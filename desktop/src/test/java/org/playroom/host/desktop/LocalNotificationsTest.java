@@ -34,12 +34,12 @@ public class LocalNotificationsTest {
         assertTrue(notifications.remove("day2"));
         assertFalse(notifications.remove("day2"));
 
-        Object document = Json.parse(new String(Files.readAllBytes(file), StandardCharsets.UTF_8));
+        Object document = JsonCodec.parse(new String(Files.readAllBytes(file), StandardCharsets.UTF_8));
         List<?> items = (List<?>)((Map<?, ?>)document).get("notifications");
         assertEquals(2, items.size());
-        assertEquals("day1", Json.memberText(items.get(0), "key"));
-        assertEquals("Time to sing \"day1\"", Json.memberText(items.get(0), "message"));
-        assertEquals("1", Json.memberText(items.get(0), "extraNumber"));
+        assertEquals("day1", JsonCodec.memberText(items.get(0), "key"));
+        assertEquals("Time to sing \"day1\"", JsonCodec.memberText(items.get(0), "message"));
+        assertEquals("1", JsonCodec.memberText(items.get(0), "extraNumber"));
 
         LocalNotifications again = new LocalNotifications(file);
         assertEquals(notifications.list(), again.list());

@@ -249,6 +249,6 @@ public class PatcherTest {
         patcher.showEvents();
         m_queue.runUntil(() -> recorder.calls.contains("closed true"), TIMEOUT);
         assertEquals(1, shown.size());
-        assertEquals("Hello", Json.memberText(shown.get(0), "title"));
+        assertEquals("Hello", JsonCodec.memberText(shown.get(0), "title"));
     }
 }

@@ -5,7 +5,7 @@ import java.util.Map;
 import org.playroom.host.desktop.DesktopBackend;
 import org.playroom.host.desktop.DesktopClock;
 import org.playroom.host.desktop.DesktopSettings;
-import org.playroom.host.desktop.Json;
+import org.playroom.host.desktop.JsonCodec;
 import org.playroom.host.desktop.RenderThreadQueue;
 
 /**
@@ -78,7 +78,7 @@ final class RenderLoop implements AutoCloseable {
         document.put("marketid", "desktop");
         document.put("publishstore", "desktop");
         document.putAll(m_settings.environment());
-        return Json.write(document);
+        return JsonCodec.write(document);
     }
 
     /** One frame; false once the window was closed or the app asked to end. */

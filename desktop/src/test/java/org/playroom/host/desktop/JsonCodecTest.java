@@ -1,6 +1,7 @@
 package org.playroom.host.desktop;
 
 import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertTrue;
 import static org.junit.Assert.fail;
 
 import java.util.Arrays;
@@ -9,7 +10,7 @@ import java.util.List;
 import java.util.Map;
 import org.junit.Test;
 
-public class JsonTest {
+public class JsonCodecTest {
     @Test
     public void valuesReadAsTheirJavaTypes() {
         Object[][] cases = {
@@ -23,9 +24,9 @@ public class JsonTest {
             {"[1, [], {}]", Arrays.asList(1L, List.of(), Map.of())},
         };
         for (Object[] c : cases) {
-            assertEquals((String)c[0], c[1], Json.parse((String)c[0]));
+            assertEquals((String)c[0], c[1], JsonCodec.parse((String)c[0]));
         }
-        Map<?, ?> object = (Map<?, ?>)Json.parse("{\"b\": 1, \"a\": 2, \"b\": 3}");
+        Map<?, ?> object = (Map<?, ?>)JsonCodec.parse("{\"b\": 1, \"a\": 2, \"b\": 3}");
         assertEquals("later members win, in first-seen order", Arrays.asList("b", "a"),
                      List.copyOf(object.keySet()));
         assertEquals(3L, object.get("b"));
@@ -57,7 +58,7 @@ public class JsonTest {
                         "[".repeat(100_000)};
         for (String text : bad) {
             try {
-                Json.parse(text);
+                JsonCodec.parse(text);
                 fail("accepted " + (text != null && text.length() > 40 ? "deep nesting" : text));
             } catch (IllegalArgumentException expected) {
                 // refused
@@ -66,11 +67,32 @@ public class JsonTest {
     }
 
     @Test
+    public void aRefusalNamesWhereTheTextWentWrong() {
+        String[][] cases = {
+            {"{\n  \"a\": tru\n}", "line 2"},
+            {"[1, 2,\n 3,\n ]", "line 3"},
+            {"{\"a\": 1} [2]", "text after the value at line 1, column 10"},
+            {"{\"a\": 1} x", "line 1, column 11"},
+            {"[".repeat(JsonCodec.MAX_DEPTH + 1), "nesting deeper than " + JsonCodec.MAX_DEPTH},
+        };
+        for (String[] c : cases) {
+            try {
+                JsonCodec.parse(c[0]);
+                fail("accepted " + c[0]);
+            } catch (IllegalArgumentException refused) {
+                assertTrue(refused.getMessage(), refused.getMessage().contains(c[1]));
+            }
+        }
+        String deepest = "[".repeat(JsonCodec.MAX_DEPTH) + "]".repeat(JsonCodec.MAX_DEPTH);
+        assertTrue(JsonCodec.parse(deepest) instanceof List);
+    }
+
+    @Test
     public void commentsAreAllowedOnlyWhenAsked() {
         String text = "// catalogue\n{ /* groups */ \"store_list\": [] // none yet\n}";
-        assertEquals(Map.of("store_list", List.of()), Json.parseWithComments(text));
+        assertEquals(Map.of("store_list", List.of()), JsonCodec.parseWithComments(text));
         try {
-            Json.parseWithComments("{} /* open");
+            JsonCodec.parseWithComments("{} /* open");
             fail("accepted an unterminated comment");
         } catch (IllegalArgumentException expected) {
             // refused
@@ -84,8 +106,15 @@ public class JsonTest {
         value.put("numbers", Arrays.asList(1L, -2L, 0.25, 1e300));
         value.put("nothing", null);
         value.put("nested", Map.of("flag", true));
-        assertEquals(value, Json.parse(Json.write(value)));
-        assertEquals(value, Json.parse(Json.writePretty(value)));
-        assertEquals("{\"a\":[1,2]}", Json.write(Map.of("a", List.of(1, 2))));
+        assertEquals(value, JsonCodec.parse(JsonCodec.write(value)));
+        assertEquals(value, JsonCodec.parse(JsonCodec.writePretty(value)));
+        assertEquals("{\"a\":[1,2]}", JsonCodec.write(Map.of("a", List.of(1, 2))));
+        Map<String, Object> pretty = new LinkedHashMap<>();
+        pretty.put("key", "day1");
+        pretty.put("list", List.of());
+        pretty.put("args", Map.of());
+        assertEquals("{\n  \"key\": \"day1\",\n  \"list\": [],\n  \"args\": {}\n}",
+                     JsonCodec.writePretty(pretty));
+        assertEquals("\"\\u2028\"", JsonCodec.write("\u2028"));
     }
 }
