@@ -2,6 +2,7 @@ package org.playroom.host.desktop.app;
 
 import java.util.LinkedHashMap;
 import java.util.Map;
+import java.util.concurrent.CompletableFuture;
 import org.playroom.host.desktop.DesktopBackend;
 import org.playroom.host.desktop.DesktopClock;
 import org.playroom.host.desktop.DesktopSettings;
@@ -31,6 +32,9 @@ final class RenderLoop implements AutoCloseable {
     private final DesktopSettings m_settings;
     private final RenderThreadQueue m_queue;
     private final DesktopClock.Settable m_clock; // set from the engine's clock every frame
+    // Written on a thread of its own while this thread makes the surface: the JSON library's
+    // first use costs more than the document (its classes link method handles as they load).
+    private final CompletableFuture<String> m_environment = new CompletableFuture<>();
     private HostDialogs m_dialogs;
     private boolean m_headless;
     private boolean m_quit;
@@ -47,6 +51,19 @@ final class RenderLoop implements AutoCloseable {
         m_settings = settings;
         m_queue = queue;
         m_clock = clock;
+        // A plain subclass, not a lambda: see PlayroomApp.
+        Thread writer = new Thread("environment-document") {
+            @Override
+            public void run() {
+                try {
+                    m_environment.complete(environmentDocument());
+                } catch (RuntimeException | Error failure) {
+                    m_environment.completeExceptionally(failure);
+                }
+            }
+        };
+        writer.setDaemon(true);
+        writer.start();
     }
 
     /** Creates the surface and starts the app; false when no surface could be made. */
@@ -65,7 +82,7 @@ final class RenderLoop implements AutoCloseable {
         // What the app writes (photos, drawings) stays in the data folder of the run.
         PlayroomRenderer.nativeSetWritablePath(m_settings.dataDir().toString());
         DesktopCamera.configure(m_options, !m_headless);
-        PlayroomRenderer.nativeInit(size[0], size[1], environmentDocument());
+        PlayroomRenderer.nativeInit(size[0], size[1], m_environment.join());
         return true;
     }
 
