@@ -31,6 +31,10 @@ add_jar(playroom-desktop-services
     SOURCES ${PLAYROOM_SERVICES_SOURCES}
     INCLUDE_JARS playroom-host ${PLAYROOM_JACKSON_CORE_JAR}
     OUTPUT_DIR ${CMAKE_BINARY_DIR}/desktop)
+# What a class path needs for the services: their jar and the JSON library's.
+get_target_property(playroom_services_jar playroom-desktop-services JAR_FILE)
+set(PLAYROOM_SERVICES_CLASSPATH "${playroom_services_jar}:${PLAYROOM_JACKSON_CORE_JAR}"
+    CACHE INTERNAL "class path of the desktop services")
 
 if(PLAYROOM_SERVICES_TEST_SOURCES)
     foreach(jar IN LISTS PLAYROOM_JUNIT_JARS)
@@ -43,12 +47,11 @@ if(PLAYROOM_SERVICES_TEST_SOURCES)
         INCLUDE_JARS playroom-desktop-services playroom-host ${PLAYROOM_JACKSON_CORE_JAR}
                      ${PLAYROOM_JUNIT_JARS}
         OUTPUT_DIR ${CMAKE_BINARY_DIR}/desktop)
-    get_target_property(playroom_services_jar playroom-desktop-services JAR_FILE)
     get_target_property(playroom_services_tests_jar playroom-desktop-services-tests JAR_FILE)
     get_target_property(playroom_services_host_jar playroom-host JAR_FILE)
     list(JOIN PLAYROOM_JUNIT_JARS ":" playroom_junit_path)
     set(PLAYROOM_SERVICES_TEST_CLASSPATH
-        "${playroom_services_tests_jar}:${playroom_services_jar}:${PLAYROOM_JACKSON_CORE_JAR}:${playroom_services_host_jar}:${playroom_junit_path}")
+        "${playroom_services_tests_jar}:${PLAYROOM_SERVICES_CLASSPATH}:${playroom_services_host_jar}:${playroom_junit_path}")
     foreach(source IN LISTS PLAYROOM_SERVICES_TEST_SOURCES)
         get_filename_component(class ${source} NAME_WE)
         if(class MATCHES "Test$")
