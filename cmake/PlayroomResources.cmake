@@ -13,9 +13,6 @@ endif()
 file(MAKE_DIRECTORY ${PLAYROOM_RESOURCE_OUTPUT_DIR})
 add_custom_target(playroom_resources ALL)
 
-# The sample content: configuration document, song-video packages, patched files.
-include(${CMAKE_SOURCE_DIR}/resources/content/Content.cmake)
-
 # The packaged resources, laid out under the folder as the app names its files
 # (resources/README.md): every source under resources/ lands at the same relative path.
 #   *.svg                pictures (*.png), with res-ipadhd/ at twice the size and res-ko/ (and
@@ -27,6 +24,10 @@ include(${CMAKE_SOURCE_DIR}/resources/content/Content.cmake)
 # The rules are in cmake/PlayroomResourceRules.cmake; resources/content/ has its own steps.
 include(PlayroomResourceRules)
 set(PLAYROOM_RESOURCE_SOURCE_DIR ${CMAKE_SOURCE_DIR}/resources)
+
+# The sample content: configuration document, song-video packages, patched files.
+include(${CMAKE_SOURCE_DIR}/resources/content/Content.cmake)
+
 playroom_rasterize_svg_folder(TARGET playroom_pictures HIGH_RESOLUTION LANGUAGES ko
     SOURCE_DIR ${PLAYROOM_RESOURCE_SOURCE_DIR} OUTPUT_DIR ${PLAYROOM_RESOURCE_OUTPUT_DIR}
     EXCLUDE content game/pictures game/tools camera/characters)

@@ -4,13 +4,15 @@
 #   packages/<id>.zip       one package per album item (album_list)
 #   packages/ko/<id>.zip    the Korean variant of each (album_list_ko)
 #   files/<name>.png        patched files named by "file" entries
-# Each package and picture is its own build step, so only what changed is made again.
+# Each package and picture is its own build step, so only what changed is made again. A
+# package's song is 32 seconds of art/ (rasterised once) moving over a tune of tunes.txt.
 find_program(PLAYROOM_FFMPEG ffmpeg)
+find_program(PLAYROOM_SOX sox)
 find_program(PLAYROOM_ZIP zip)
 find_file(PLAYROOM_CONTENT_FONT DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu
           NO_DEFAULT_PATH)
-if(NOT PLAYROOM_FFMPEG OR NOT PLAYROOM_ZIP OR NOT PLAYROOM_CONTENT_FONT)
-    message(WARNING "ffmpeg, zip or the DejaVu font is missing (scripts/bootstrap installs "
+if(NOT PLAYROOM_FFMPEG OR NOT PLAYROOM_SOX OR NOT PLAYROOM_ZIP OR NOT PLAYROOM_CONTENT_FONT)
+    message(WARNING "ffmpeg, sox, zip or the DejaVu font is missing (scripts/bootstrap installs "
                     "them): the sample content is not built")
     return()
 endif()
@@ -19,32 +21,49 @@ set(content_source ${CMAKE_SOURCE_DIR}/resources/content)
 set(content_out ${PLAYROOM_RESOURCE_OUTPUT_DIR}/content)
 file(MAKE_DIRECTORY ${content_out}/packages/ko ${content_out}/files)
 
+# The songs' drawings, made once for all packages (outside the served folder).
+set(content_art ${CMAKE_BINARY_DIR}/content-art)
+set(content_art_pictures)
+foreach(picture backdrop singer note)
+    playroom_rasterize_svg(TARGET playroom_content_art SOURCE ${content_source}/art/${picture}.svg
+                           OUTPUT ${content_art}/${picture}.png)
+    list(APPEND content_art_pictures ${content_art}/${picture}.png)
+endforeach()
+file(STRINGS ${content_source}/tunes.txt content_tunes REGEX "^[^#]")
+list(LENGTH content_tunes content_tune_count)
+set(content_seconds 32)
+
 # Three albums of four items, two groups each (the groups are in catalogue.json).
 set(content_items 101 102 103 104 201 202 203 204 301 302 303 304)
 set(content_outputs)
 set(index 0)
 foreach(id IN LISTS content_items)
-    math(EXPR hue "(${index} * 30) % 360")
+    # Neighbouring items far apart in colour, so each song's picture is told from the next.
+    math(EXPR hue "(${index} * 97) % 360")
     math(EXPR hue_ko "(${hue} + 180) % 360")
-    math(EXPR tone "330 + ${index} * 40")
-    math(EXPR tone_ko "${tone} + 20")
+    math(EXPR tune_index "${index} % ${content_tune_count}")
+    list(GET content_tunes ${tune_index} tune)
+    math(EXPR step "200 + (${index} % 3) * 30")
     foreach(variant plain ko)
         if(variant STREQUAL "ko")
             set(out ${content_out}/packages/ko/${id}.zip)
             set(label "${id} ko")
             set(h ${hue_ko})
-            set(t ${tone_ko})
+            math(EXPR s "${step} + 20") # the Korean song a little slower
         else()
             set(out ${content_out}/packages/${id}.zip)
             set(label "${id}")
             set(h ${hue})
-            set(t ${tone})
+            set(s ${step})
         endif()
         add_custom_command(OUTPUT ${out}
-            COMMAND ${CMAKE_COMMAND} -DFFMPEG=${PLAYROOM_FFMPEG} -DZIP=${PLAYROOM_ZIP}
-                    -DFONT=${PLAYROOM_CONTENT_FONT} "-DLABEL=${label}" -DHUE=${h} -DTONE=${t}
-                    -DSECONDS=2 -DSIZE=320x180 -DOUT=${out} -P ${content_source}/MakePackage.cmake
-            DEPENDS ${content_source}/MakePackage.cmake
+            COMMAND ${CMAKE_COMMAND} -DFFMPEG=${PLAYROOM_FFMPEG} -DSOX=${PLAYROOM_SOX}
+                    -DZIP=${PLAYROOM_ZIP} -DFONT=${PLAYROOM_CONTENT_FONT} -DART=${content_art}
+                    "-DLABEL=${label}" -DHUE=${h} "-DTUNE=${tune}" -DSTEP_MS=${s}
+                    -DSECONDS=${content_seconds} -DSIZE=320x180 -DOUT=${out}
+                    -P ${content_source}/MakePackage.cmake
+            DEPENDS ${content_source}/MakePackage.cmake ${content_source}/tunes.txt
+                    ${content_art_pictures}
             COMMENT "Content package ${label}"
             VERBATIM)
         list(APPEND content_outputs ${out})

@@ -24,8 +24,8 @@ namespace fs = std::filesystem;
 // On a 1024 x 768 frame the album's list is drawn at scale 1 and all four panels of album 1
 // are on screen, so the running download's gauge is always visible.
 constexpr const char* kFrame = "--size 1024x768";
-// 160 KiB a second: a sample package (about 180 KiB) takes a little over a second.
-constexpr const char* kSlowLine = "--content-rate 163840";
+// About 137 KiB a second: a sample package (about 155 KiB) takes a little over a second.
+constexpr const char* kSlowLine = "--content-rate 140000";
 constexpr float kTrackWidth = 200; // the gauge's full width in points at scale 1
 constexpr int kAlbumItems[] = {101, 102, 103, 104};
 // Samples of the running gauge: few enough to end before the last download on a slow machine.

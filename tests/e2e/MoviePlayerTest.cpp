@@ -90,7 +90,7 @@ double frameShare(const engine::Image& shot, const Frame& frame, int top, int bo
 enum class Damage {
     IndexZeroed,      // everything before the media data zeroed: no demuxer knows the file
     SamplesScrambled, // the index intact, the media data replaced by noise
-    Truncated,        // the index intact, the media data cut off at 40 % of the file
+    Truncated,        // the index intact, the media data cut off a tenth of the way in
 };
 
 std::string damaged(std::string video, Damage damage) {
@@ -110,7 +110,7 @@ std::string damaged(std::string video, Damage damage) {
         break;
     }
     case Damage::Truncated:
-        video.resize(video.size() * 2 / 5);
+        video.resize(data + (video.size() - data) / 10);
         break;
     }
     return video;
@@ -184,9 +184,9 @@ constexpr int kMiddleTop = 150, kMiddleBottom = 620;
 
 // The first panel opens the player on the album's four downloaded videos; the first plays
 // under the shown controls, next changes to the second, the controls hide by themselves 3 s
-// after that click (the third video plays on meanwhile), a tap on the screen brings them
-// back and the home button returns to the album: one departure counted, one viewing event
-// per video watched, with how each ended.
+// after that click (the second plays on meanwhile), a tap on the screen brings them back and
+// the home button returns to the album: one departure counted, one viewing event per video
+// watched, with how each ended.
 TEST_F(MoviePlayerTest, TheAlbumsVideosPlayUnderTheControlsAndHomeReturnsToTheAlbum) {
     writeScript("play.txt", std::string(kOpenTheDownloadedAlbum) + kTapFirstPanel + R"(
 wait-scene MoviePlayerScene 3000
@@ -214,13 +214,12 @@ expect-no-node download
 
     // Frames the player shows (virtual time runs frame by frame, so the moments are exact):
     // the first video at 1 s, the second 0.5 s after next (the package's still picture, shown
-    // until the video moves, is gone by then), the third 1.32 s in (the second ended 2 s
-    // after next, and the controls were gone 3.32 s after it).
+    // until the video moves, is gone by then) and 3.32 s after it, when the controls were gone.
     const Frame first = frame(builtPackage(101), 1.0);
     const Frame second = frame(builtPackage(102), 0.5);
-    const Frame third = frame(builtPackage(103), 1.32);
+    const Frame secondHidden = frame(builtPackage(102), 3.32);
     const Frame secondAtOne = frame(builtPackage(102), 1.0);
-    ASSERT_TRUE(first.valid() && second.valid() && third.valid() && secondAtOne.valid());
+    ASSERT_TRUE(first.valid() && second.valid() && secondHidden.valid() && secondAtOne.valid());
 
     const engine::Image playing = shot("01-playing.png");
     const engine::Image next = shot("02-next.png");
@@ -232,7 +231,7 @@ expect-no-node download
     // The shown top bar covers the video's top; once hidden the whole picture is the video.
     EXPECT_LT(frameShare(playing, first, 0, kTopBarBottom), 0.5);
     EXPECT_LT(frameShare(next, second, 0, kTopBarBottom), 0.5);
-    EXPECT_GT(frameShare(hidden, third, 0, hidden.height()), 0.85);
+    EXPECT_GT(frameShare(hidden, secondHidden, 0, hidden.height()), 0.85);
     // The pause button (orange, in the middle of the top bar) is drawn over the video.
     const Pixel pause = pixelAt(playing, 683, 60);
     EXPECT_TRUE(pause.r > 200 && pause.g > 100 && pause.g < 200 && pause.b < 120)
@@ -240,7 +239,7 @@ expect-no-node download
 
     const std::vector<AnalyticsEvent> viewings =
         eventsNamed(path("data/events.jsonl"), "movie_play_info");
-    ASSERT_EQ(viewings.size(), 3u) << readFile(path("data/events.jsonl"));
+    ASSERT_EQ(viewings.size(), 2u) << readFile(path("data/events.jsonl"));
     const std::vector<std::string> keys = {"movie_title", "play_time", "seeking_cnt",
                                            "ctrl_show_cnt", "last_act"};
     struct Expected {
@@ -250,8 +249,7 @@ expect-no-node download
         double minTime, maxTime;
     };
     const Expected expected[] = {{"play_movie_101_en", "next", "1", 0.9, 1.2},
-                                 {"play_movie_102_en", "normal", "0", 1.9, 2.2},
-                                 {"play_movie_103_en", "home", "2", 1.4, 2.0}};
+                                 {"play_movie_102_en", "home", "2", 3.4, 4.0}};
     for (size_t i = 0; i < viewings.size(); ++i) {
         const AnalyticsEvent& e = viewings[i];
         EXPECT_EQ(e.argKeys(), keys);
@@ -316,8 +314,8 @@ shot playing
 
 // Packages that download and verify but whose video is damaged: the first, third and fourth of
 // the album, damaged three ways. Each reports an error and the player goes on: from the first
-// to the second (which plays), from the third to the fourth, and after the fourth, the last,
-// back to the album. One viewing event each; the app runs on to the script's end. The packages
+// to the second (which plays until next is pressed), from the third to the fourth, and after
+// the fourth, the last, back to the album. One viewing event each; the app runs on to the script's end. The packages
 // that did not play no longer count as downloaded: the parent is told once, and the album
 // fetches them again.
 TEST_F(MoviePlayerTest, DamagedVideosAreReportedAndThePlayerGoesOnToTheNextOrTheAlbum) {
@@ -328,6 +326,7 @@ TEST_F(MoviePlayerTest, DamagedVideosAreReportedAndThePlayerGoesOnToTheNextOrThe
 wait-scene MoviePlayerScene 3000
 wait 1000
 shot second
+tap-node btnNext
 wait-scene AlbumScene 6000
 wait 500
 answer-dialog 0
@@ -348,7 +347,7 @@ expect-no-dialog
         eventsNamed(path("data/events.jsonl"), "movie_play_info");
     ASSERT_EQ(viewings.size(), 4u) << readFile(path("data/events.jsonl"));
     const char* const ends[][2] = {{"play_movie_101_en", "error"},
-                                   {"play_movie_102_en", "normal"},
+                                   {"play_movie_102_en", "next"},
                                    {"play_movie_103_en", "error"},
                                    {"play_movie_104_en", "error"}};
     for (size_t i = 0; i < viewings.size(); ++i) {
