@@ -1,7 +1,8 @@
 // libFuzzer target for the host's environment document (app/detail/EnvironmentDocument.h): any
 // bytes as the document. Either nothing is read, or the members are the object's, each once,
 // and a member kept as JSON text (an array or an object) reads back as one of the same kind and
-// size (texts inside that are not UTF-8 come back escaped, so not always byte for byte).
+// size (its texts are written byte for byte, so names that differ only in bytes that are not
+// UTF-8 stay apart).
 #include "app/detail/EnvironmentDocument.h"
 #include "data/detail/JsonRead.h"
 #include "engine/base/Log.h"

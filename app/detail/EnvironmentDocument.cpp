@@ -16,6 +16,9 @@ std::string memberText(const Json::Value& value) {
         return value.asBool() ? "true" : "false";
     Json::StreamWriterBuilder writer;
     writer["indentation"] = "";
+    // Texts inside are written byte for byte: escaped, bytes that are not UTF-8 would all
+    // become U+FFFD, and two names that differ only there would read back as one.
+    writer["emitUTF8"] = true;
     return Json::writeString(writer, value);
 }
 

@@ -80,6 +80,10 @@ TEST_F(AppShellTest, EnvironmentMembersAreKeptAsTexts) {
         ("// from the host\n{\"nested\": " + std::string(100, '[') + std::string(100, ']') + "}")
             .c_str());
     EXPECT_EQ(m_app->getEnvironment().at("nested"), std::string(100, '[') + std::string(100, ']'));
+    // An object member keeps its texts byte for byte, so names that differ only in bytes that
+    // are not UTF-8 stay two names.
+    m_app->setEnvJson("{\"object\": {\"a\xff\": 1, \"a\xfe\": 2, \"\xc3\xa9\": 3}}");
+    EXPECT_EQ(m_app->getEnvironment().at("object"), "{\"a\xfe\":2,\"a\xff\":1,\"\xc3\xa9\":3}");
 }
 
 TEST_F(AppShellTest, LaunchFixesTheDesignAndTheSearchOrderByWidthAndLanguage) {
