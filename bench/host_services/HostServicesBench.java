@@ -21,11 +21,14 @@ import org.playroom.host.desktop.Md5;
  *   FIGURE host.md5_vs_openssl <ratio>   streaming MD5 of a 64 MB file ÷ `openssl md5` of it
  *   FIGURE host.download_vs_curl <ratio> download of it from the embedded server (into a part
  *                                        file, MD5 on the way, forced to disk, renamed) ÷ `curl`
- * A ratio of 1 means as fast as the tool; each side takes the best of five runs.
+ * A ratio of 1 means as fast as the tool; each side takes the best of its runs. The download
+ * runs take turns with curl's (nine each), so that a machine whose load changes during the
+ * benchmark weighs on both sides alike.
  */
 public final class HostServicesBench {
     private static final int SIZE = 64 << 20;
     private static final int RUNS = 5;
+    private static final int DOWNLOAD_RUNS = 9;
 
     public static void main(String[] args) throws Exception {
         Path work = Files.createTempDirectory("playroom-bench-");
@@ -33,8 +36,8 @@ public final class HostServicesBench {
             Path content = Files.createDirectory(work.resolve("content"));
             Path file = content.resolve("package.zip");
             writeRandom(file);
-            md5Figure(file);
-            downloadFigure(content, work.resolve("downloads"), work.resolve("curl.out"));
+            long md5Nanos = md5Figure(file);
+            downloadFigure(content, work.resolve("downloads"), work.resolve("curl.out"), md5Nanos);
         } finally {
             try (Stream<Path> all = Files.walk(work)) {
                 all.sorted(Comparator.reverseOrder()).map(Path::toFile).forEach(File::delete);
@@ -53,7 +56,8 @@ public final class HostServicesBench {
         }
     }
 
-    private static void md5Figure(Path file) throws Exception {
+    /** Prints host.md5_vs_openssl; the best time of calcMD5's streaming of the file. */
+    private static long md5Figure(Path file) throws Exception {
         long java = Long.MAX_VALUE;
         String digest = "";
         for (int i = 0; i < RUNS; ++i) {
@@ -66,16 +70,17 @@ public final class HostServicesBench {
             long start = System.nanoTime();
             if (!run(List.of("openssl", "md5", file.toString()))) {
                 System.out.println("# openssl md5 failed; no host.md5_vs_openssl figure");
-                return;
+                return java;
             }
             tool = Math.min(tool, System.nanoTime() - start);
         }
         System.out.printf("# md5 %s: calcMD5 %.0f MB/s, openssl %.0f MB/s%n", digest,
                           mbPerSecond(java), mbPerSecond(tool));
         System.out.printf("FIGURE host.md5_vs_openssl %.3f%n", (double)tool / java);
+        return java;
     }
 
-    private static void downloadFigure(Path content, Path downloads, Path curlOut)
+    private static void downloadFigure(Path content, Path downloads, Path curlOut, long md5Nanos)
         throws Exception {
         LinkedBlockingQueue<Runnable> queue = new LinkedBlockingQueue<>();
         int[] endState = {0};
@@ -88,7 +93,8 @@ public final class HostServicesBench {
                  })) {
             String address = server.urlFor("package.zip");
             long java = Long.MAX_VALUE;
-            for (int i = 0; i < RUNS; ++i) {
+            long tool = Long.MAX_VALUE;
+            for (int i = 0; i < DOWNLOAD_RUNS; ++i) {
                 service.delete(address);
                 endState[0] = 0;
                 long start = System.nanoTime();
@@ -105,11 +111,9 @@ public final class HostServicesBench {
                     throw new IllegalStateException("download ended with state " + endState[0]);
                 }
                 java = Math.min(java, took);
-            }
-            long tool = Long.MAX_VALUE;
-            for (int i = 0; i < RUNS; ++i) {
+
                 Files.deleteIfExists(curlOut);
-                long start = System.nanoTime();
+                start = System.nanoTime();
                 if (!run(List.of("curl", "-s", "-f", "-o", curlOut.toString(), address))) {
                     System.out.println("# curl failed; no host.download_vs_curl figure");
                     return;
@@ -118,6 +122,11 @@ public final class HostServicesBench {
             }
             System.out.printf("# download: service %.0f MB/s, curl %.0f MB/s%n", mbPerSecond(java),
                               mbPerSecond(tool));
+            // The service hashes every byte it receives; curl does not. Hashing the file alone
+            // bounds the figure from above.
+            System.out.printf("# ceiling: MD5 of the file alone %.1f ms, curl's download %.1f ms:"
+                                  + " at most %.3f%n",
+                              md5Nanos / 1e6, tool / 1e6, (double)tool / md5Nanos);
             System.out.printf("FIGURE host.download_vs_curl %.3f%n", (double)tool / java);
         }
     }
