@@ -264,6 +264,42 @@ expect-no-node download
     EXPECT_EQ(storedValue(readFile(path("data/properties.txt")), "play_movie_count"), "1");
 }
 
+// A sample song is long enough to try the child lock on: held 3.2 s the lock closes the
+// controls; the back key then neither leaves nor ends the viewing, and the video plays on;
+// held again it opens them, and home leaves with the one viewing event of the video.
+TEST_F(MoviePlayerTest, TheLockedPlayerKeepsPlayingThroughTheBackKey) {
+    writeScript("locked.txt", std::string(kOpenTheDownloadedAlbum) + kTapFirstPanel + R"(
+wait-scene MoviePlayerScene 3000
+wait 1000
+hold-node btnLock 3200
+wait 1000
+expect-no-node btnHome
+back
+wait 1000
+expect-scene MoviePlayerScene
+tap 683 384
+wait-node btnHome 500
+tap-node btnHome
+wait 1000
+expect-scene MoviePlayerScene
+hold-node btnLock 3200
+tap 683 384
+wait-node btnHome 500
+tap-node btnHome
+wait-scene AlbumScene 3000
+)");
+    const AppRun app = run("locked.txt", std::string("--content-dir ") +
+                                             quoted(PLAYROOM_BUILT_CONTENT) + " --network wifi");
+    ASSERT_EQ(app.status, 0) << app.output;
+    ASSERT_NE(app.output.find("playroom: script passed"), std::string::npos) << app.output;
+    const std::vector<AnalyticsEvent> viewings =
+        eventsNamed(path("data/events.jsonl"), "movie_play_info");
+    ASSERT_EQ(viewings.size(), 1u) << readFile(path("data/events.jsonl"));
+    EXPECT_EQ(viewings[0].arg("movie_title"), "play_movie_101_en");
+    EXPECT_EQ(viewings[0].arg("last_act"), "home");
+    EXPECT_GT(std::atof(viewings[0].arg("play_time").c_str()), 10.0);
+}
+
 // The server hands out the album's first package with bytes flipped (same size): the download
 // fails its digest twice, nothing of it is kept, the album shows its download button with the
 // failure notice and a tap on its panel plays nothing. The next run, with the good package on
@@ -315,9 +351,9 @@ shot playing
 // Packages that download and verify but whose video is damaged: the first, third and fourth of
 // the album, damaged three ways. Each reports an error and the player goes on: from the first
 // to the second (which plays until next is pressed), from the third to the fourth, and after
-// the fourth, the last, back to the album. One viewing event each; the app runs on to the script's end. The packages
-// that did not play no longer count as downloaded: the parent is told once, and the album
-// fetches them again.
+// the fourth, the last, back to the album. One viewing event each; the app runs on to the script's
+// end. The packages that did not play no longer count as downloaded: the parent is told once, and
+// the album fetches them again.
 TEST_F(MoviePlayerTest, DamagedVideosAreReportedAndThePlayerGoesOnToTheNextOrTheAlbum) {
     ASSERT_TRUE(putDamagedPackage(101, Damage::IndexZeroed));
     ASSERT_TRUE(putDamagedPackage(103, Damage::SamplesScrambled));
