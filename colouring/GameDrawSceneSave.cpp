@@ -87,18 +87,18 @@ void GameDrawScene::startSave() {
         finishSave(CameraProxyAlbumFailed);
         return;
     }
-    const std::string folder = LumoPhotoFolder::makeFolder(
-        engine::FileUtils::getInstance().getWritablePath(), albumTitle());
-    const std::string file = folder.empty()
-                                 ? ""
-                                 : LumoPhotoFolder::uniqueFilePath(
-                                       folder, ZelGameUtils::getLocalTimeWithDelta(0), ".png");
-    if (file.empty()) {
-        finishSave(CameraProxyAlbumFailed);
-        return;
-    }
-    if (!saveWriter.start(std::move(picture), file)) {
-        LumoPhotoFolder::releaseUnusedFile(file);
+    // The folder and the file's name are disk work: the worker does them. The name is the
+    // moment of the grant, the host's local time or else the engine clock's.
+    std::string timeText = ZelGameUtils::getLocalTimeWithDelta(0);
+    if (timeText.empty())
+        timeText = engine::localDateTimeTextNow();
+    const auto chooseFile = [writable = engine::FileUtils::getInstance().getWritablePath(),
+                             title = albumTitle(), timeText] {
+        const std::string folder = LumoPhotoFolder::makeFolder(writable, title);
+        return folder.empty() ? std::string()
+                              : LumoPhotoFolder::uniqueFilePath(folder, timeText, ".png");
+    };
+    if (!saveWriter.start(std::move(picture), chooseFile)) {
         finishSave(CameraProxyAlbumFailed);
         return;
     }

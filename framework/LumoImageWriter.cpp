@@ -14,14 +14,16 @@ constexpr const char* kTag = "LumoImageWriter";
 
 struct LumoImageWriter::Task {
     engine::Image image;
+    PathChooser choosePath;
     std::string path;
     int jpegQuality = 90;
     bool written = false;
     std::atomic<bool> finished{false};
 
     void run() {
-        written = image.saveToFile(path, jpegQuality);
-        if (!written) // the name reserved for it is given back; an older file stays
+        path = choosePath ? choosePath() : std::string();
+        written = !path.empty() && image.saveToFile(path, jpegQuality);
+        if (!written && !path.empty()) // a name reserved for it is given back; an older file stays
             LumoPhotoFolder::releaseUnusedFile(path);
         image = engine::Image(); // the pixels go with the worker, not with the next poll
         finished.store(true, std::memory_order_release);
@@ -38,22 +40,27 @@ LumoImageWriter::~LumoImageWriter() {
 }
 
 bool LumoImageWriter::start(engine::Image image, const std::string& path, int jpegQuality) {
+    return start(
+        std::move(image), [path] { return path; }, jpegQuality);
+}
+
+bool LumoImageWriter::start(engine::Image image, PathChooser choosePath, int jpegQuality) {
     if (isBusy()) {
         engine::logPrint(engine::LogPriority::Error, kTag,
-                         "\"%s\" not written: a write is still in flight", path.c_str());
+                         "a picture not written: a write is still in flight");
         return false;
     }
     if (m_worker.joinable())
         m_worker.join(); // a finished worker whose outcome was collected
     auto task = std::make_shared<Task>();
     task->image = std::move(image);
-    task->path = path;
+    task->choosePath = std::move(choosePath);
     task->jpegQuality = jpegQuality;
     try {
         m_worker = std::thread([task] { task->run(); });
     } catch (const std::system_error& error) {
-        engine::logPrint(engine::LogPriority::Error, kTag, "cannot start a worker for \"%s\": %s",
-                         path.c_str(), error.what());
+        engine::logPrint(engine::LogPriority::Error, kTag, "cannot start a worker: %s",
+                         error.what());
         return false;
     }
     m_task = std::move(task);

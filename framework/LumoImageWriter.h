@@ -2,7 +2,9 @@
 // the frame loop never waits for the encoder or the disk.
 //
 // The render thread reads the picture back from the GPU into an engine::Image (a plain value,
-// no reference count) and hands it over with start(); a worker thread then encodes it (the
+// no reference count) and hands it over with start(), with the file's path or a chooser that
+// finds the path on the worker (making the folder and reserving a name are disk work too);
+// the worker then encodes the picture (the
 // format follows the extension: PNG keeps the alpha channel, JPEG drops it) and writes it
 // atomically (a failed write leaves no half file, and an empty placeholder left by
 // LumoPhotoFolder::uniqueFilePath is removed). The worker touches only its own task and, last,
@@ -19,6 +21,7 @@
 
 #include "engine/image/Image.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +30,7 @@
 class LumoImageWriter {
 public:
     struct Outcome {
-        std::string path;
+        std::string path;     // "" when the chooser found none
         bool written = false; // the whole file is on disk
     };
 
@@ -36,9 +39,16 @@ public:
     LumoImageWriter(const LumoImageWriter&) = delete;
     LumoImageWriter& operator=(const LumoImageWriter&) = delete;
 
-    // Starts writing `image` to `path`. False (logged) when a write is in flight (its outcome
-    // not yet collected) or the worker cannot be started; nothing is written then.
+    // Gives the file to write on the worker; "" when there is none (the write then fails). It
+    // runs on the worker thread, so it may only use what it holds itself and thread-safe
+    // functions (LumoPhotoFolder's).
+    using PathChooser = std::function<std::string()>;
+
+    // Starts writing `image` to `path` (or to the path `choosePath` gives). False (logged) when
+    // a write is in flight (its outcome not yet collected) or the worker cannot be started;
+    // nothing is written then.
     bool start(engine::Image image, const std::string& path, int jpegQuality = 90);
+    bool start(engine::Image image, PathChooser choosePath, int jpegQuality = 90);
     // A write was started and its outcome has not been collected yet.
     bool isBusy() const { return m_task != nullptr; }
     // The outcome of the write once it has finished, exactly once; nothing while it runs or

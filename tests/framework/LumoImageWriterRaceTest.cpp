@@ -1,6 +1,7 @@
 // LumoImageWriter's threads, built with ThreadSanitizer: a render-thread loop that keeps
-// several writers busy, polls them every "frame", starts the next write as soon as one is
-// collected and drops writers while their workers still write. Any data race between a worker
+// several writers busy (each worker reserving its file's name in one shared folder), polls
+// them every "frame", starts the next write as soon as one is collected and drops writers
+// while their workers still write. Any data race between a worker
 // and the polling thread, or on a detached worker's task, fails the run.
 #include "framework/LumoImageWriter.h"
 
@@ -69,9 +70,11 @@ TEST(LumoImageWriterRaceTest, WritersPolledEveryFrameAndDroppedMidWriteShareNoth
                 ++written[i];
             }
             if (!writers[i]->isBusy() && written[i] < kWritesEach) {
-                const std::string path =
-                    LumoPhotoFolder::uniqueFilePath(folder.path(), "picture", ".png");
-                ASSERT_TRUE(writers[i]->start(stripes(96, static_cast<uint8_t>(started)), path));
+                // Every worker reserves its own name in the one folder, all at once.
+                const std::string where = folder.path();
+                ASSERT_TRUE(writers[i]->start(stripes(96, static_cast<uint8_t>(started)), [where] {
+                    return LumoPhotoFolder::uniqueFilePath(where, "picture", ".png");
+                }));
                 ++started;
             }
             allDone = allDone && written[i] == kWritesEach;

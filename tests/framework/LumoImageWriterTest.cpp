@@ -83,6 +83,25 @@ TEST(LumoImageWriterTest, OneWriteAtATimeThenTheNext) {
     EXPECT_TRUE(std::filesystem::exists(folder / "two.png"));
 }
 
+TEST(LumoImageWriterTest, APathChosenOnTheWorkerIsReportedAndNoPathIsAFailure) {
+    TempDirectory folder;
+    LumoImageWriter writer;
+    std::thread::id chooser; // written by the worker, read after the outcome (a join) came
+    ASSERT_TRUE(writer.start(halfRedHalfBlue(4, 4), [&] {
+        chooser = std::this_thread::get_id();
+        return LumoPhotoFolder::uniqueFilePath(folder.path(), "t", ".png");
+    }));
+    const LumoImageWriter::Outcome chosen = pollUntilDone(writer);
+    EXPECT_TRUE(chosen.written);
+    EXPECT_EQ(chosen.path, folder / "t.png");
+    EXPECT_NE(chooser, std::this_thread::get_id());
+
+    ASSERT_TRUE(writer.start(halfRedHalfBlue(4, 4), [] { return std::string(); }));
+    const LumoImageWriter::Outcome none = pollUntilDone(writer);
+    EXPECT_FALSE(none.written);
+    EXPECT_EQ(none.path, "");
+}
+
 TEST(LumoImageWriterTest, AFailedWriteIsReportedAndDropsOnlyAnEmptyPlaceholder) {
     TempDirectory folder;
     LumoImageWriter writer;
