@@ -12,7 +12,8 @@
 // 512 x 512 thumbnail is written (a failure is only logged: nothing reads it back); the camera
 // stops; the storage permission is asked; the photo and the character are merged exactly as
 // they appeared (at the photo's resolution, at most 2048 px a side, smaller when the device
-// cannot make so large a picture) and written as a JPEG of its own name into the album folder
+// cannot make so large a picture; drawn and read back a piece a frame, so that no frame
+// stalls) and written as a JPEG of its own name into the album folder
 // (the writable directory, then the localised "app_title" as a safe folder name); the host is
 // asked to put it into the photo album and the camera starts again for the next photo. The
 // album's answer shows a toast (saved) or a message and the way back to the camera album
@@ -71,8 +72,10 @@ public:
         Idle,             // live preview
         WaitingForPhoto,  // capture sent, the host's answer not yet in
         LoadingPhoto,     // the photo file is being decoded
+        DrawingThumbnail, // the photo is frozen in the square; its thumbnail comes next frame
         WritingThumbnail, // a worker writes the thumbnail
         AskingStorage,    // the storage permission is being asked
+        MergingPhoto,     // the merged photo is drawn and read back, a piece a frame
         WritingMerged,    // a worker writes the merged photo
     };
 
@@ -158,8 +161,11 @@ private:
     void askForStorage();
     void writeMergedPhoto();
     void onSaveMergedPicComplete(bool written);
-    // Polls the worker once per frame; goes on with the stage's next step when it is done.
+    // Once per frame while a capture is processed: the stage's piece of work (the thumbnail,
+    // a piece of the merge) or the poll of the worker.
     void onCheckSaveAsync(float dt);
+    void stepMerge();
+    void writeMerged(std::unique_ptr<engine::Image> merged, int side);
     void startJob(std::unique_ptr<engine::Image> image, const std::string& path, Stage stage);
     // The scene's own failure (1 or 2) of the capture in progress: the capture's state is
     // released, then the result table runs.
@@ -194,7 +200,8 @@ private:
     engine::RefPtr<engine::Sprite> m_photoSprite;  // the photo at full size
     engine::RefPtr<engine::Sprite> m_previewPhoto; // the frozen photo in the square
     std::string m_mergedPath;
-    std::unique_ptr<LumoImageWriter> m_writer; // the file being written, if any
+    std::unique_ptr<camera_detail::PhotoMerge> m_merge; // the merged photo being made
+    std::unique_ptr<LumoImageWriter> m_writer;          // the file being written, if any
 
     camera_detail::TargetMaker m_targetMaker = camera_detail::makeRenderTarget;
 };

@@ -113,7 +113,9 @@ void CameraCaptureScene::onLoadOriginalImageComplete(engine::Texture2D* photo) {
         m_previewPhoto->setPosition(Vec2(frame.width / 2, frame.height / 2));
         m_previewFrame->addChild(m_previewPhoto.get());
     }
-    writeThumbnail();
+    // The frame that uploaded the photo has done enough: the thumbnail follows at the next.
+    m_stage = Stage::DrawingThumbnail;
+    schedule([this](float dt) { onCheckSaveAsync(dt); }, kSavePoll);
 }
 
 void CameraCaptureScene::writeThumbnail() {
@@ -165,30 +167,44 @@ void CameraCaptureScene::onRequestPermissionResult(const engine::RequestPermissi
 }
 
 void CameraCaptureScene::writeMergedPhoto() {
-    const std::string folder = LumoPhotoFolder::makeFolder(
-        engine::FileUtils::getInstance().getWritablePath(), camera_detail::localized("app_title"));
-    if (folder.empty()) {
-        finishCapture(CameraProxyAlbumFailed);
-        return;
-    }
     camera_detail::CharacterPlacement placement;
     placement.texture = m_character->getTexture();
     placement.centre = m_previewFrame->convertToNodeSpace(
         m_character->getParent()->convertToWorldSpace(m_character->getPosition()));
     placement.scale = m_characterScale;
     placement.previewSide = m_previewFrame->getContentSize().width;
-    int side = 0;
-    std::unique_ptr<engine::Image> merged =
-        camera_detail::mergePhoto(m_photoSprite->getTexture(), placement, side, m_targetMaker);
-    if (!merged) {
+    m_merge = std::make_unique<camera_detail::PhotoMerge>(m_photoSprite->getTexture(), placement,
+                                                          m_targetMaker);
+    m_stage = Stage::MergingPhoto;
+    schedule([this](float dt) { onCheckSaveAsync(dt); }, kSavePoll);
+}
+
+void CameraCaptureScene::stepMerge() {
+    switch (m_merge->step()) {
+    case camera_detail::PhotoMerge::Progress::Working:
+        return;
+    case camera_detail::PhotoMerge::Progress::Failed:
+        m_merge.reset();
         engine::logWrite(engine::LogPriority::Debug, kTag,
                          "no picture for the merged photo could be made");
         finishCapture(CameraProxyAlbumFailed);
         return;
+    case camera_detail::PhotoMerge::Progress::Done:
+        break;
     }
+    const int side = m_merge->side();
+    std::unique_ptr<engine::Image> merged = m_merge->takeImage();
+    m_merge.reset();
+    writeMerged(std::move(merged), side);
+}
+
+void CameraCaptureScene::writeMerged(std::unique_ptr<engine::Image> merged, int side) {
+    const std::string folder = LumoPhotoFolder::makeFolder(
+        engine::FileUtils::getInstance().getWritablePath(), camera_detail::localized("app_title"));
     // Named by the local time, never the name of an earlier photo the host may still copy.
-    m_mergedPath =
-        LumoPhotoFolder::uniqueFilePath(folder, ZelGameUtils::getLocalTimeWithDelta(0), ".jpg");
+    m_mergedPath = folder.empty() ? std::string()
+                                  : LumoPhotoFolder::uniqueFilePath(
+                                        folder, ZelGameUtils::getLocalTimeWithDelta(0), ".jpg");
     if (m_mergedPath.empty()) {
         finishCapture(CameraProxyAlbumFailed);
         return;
@@ -228,6 +244,15 @@ void CameraCaptureScene::startJob(std::unique_ptr<engine::Image> image, const st
 }
 
 void CameraCaptureScene::onCheckSaveAsync(float) {
+    if (m_stage == Stage::DrawingThumbnail) {
+        unschedule(kSavePoll);
+        writeThumbnail();
+        return;
+    }
+    if (m_stage == Stage::MergingPhoto) {
+        stepMerge();
+        return;
+    }
     std::optional<LumoImageWriter::Outcome> outcome = m_writer ? m_writer->poll() : std::nullopt;
     if (!outcome)
         return;
@@ -246,6 +271,7 @@ void CameraCaptureScene::releaseCapture() {
     m_stage = Stage::Idle;
     unschedule(kTimeoutTimer);
     unschedule(kSavePoll);
+    m_merge.reset();
     m_writer.reset(); // a write still in flight finishes on its own
     m_photoSprite.reset();
     if (!m_photoPath.empty())

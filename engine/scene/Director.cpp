@@ -131,11 +131,12 @@ float Director::computeDeltaTime() {
 void Director::mainLoop() {
     if (!m_stopped) {
         m_deltaTime = computeDeltaTime();
-        // Pictures decoded in the background reach their callers at the start of a frame.
-        TextureCache::getInstance().processAsyncResults();
         m_scheduler->update(m_deltaTime);
         // Actions follow the scheduler's time scale like every timer does.
         m_actionManager->update(m_deltaTime * m_scheduler->getTimeScale());
+        // Pictures decoded in the background reach their callers after the timers, so that
+        // work a callback schedules starts at the next frame.
+        TextureCache::getInstance().processAsyncResults();
         if (m_nextScene)
             setNextScene();
         drawScene();

@@ -1,9 +1,9 @@
 // Director: runs the scene stack and the frame.
 //
 // One per process (getInstance()). It owns the view (frame and design sizes), the scheduler
-// and the action manager, and drives each frame: the texture cache's finished background
-// loads, timers, actions, the pending scene change, drawing, and the autorelease pool. The
-// host calls mainLoop() once per frame on the render thread.
+// and the action manager, and drives each frame: timers, actions, the texture cache's finished
+// background loads, the pending scene change, drawing, and the autorelease pool. The host
+// calls mainLoop() once per frame on the render thread.
 //
 // Time: in real time the frame's dt is measured; in virtual time (tests, headless runs) every
 // frame advances exactly the animation interval (1/60 s by default) and moves the process

@@ -300,6 +300,7 @@ TEST_F(CameraCaptureSceneTest, FailuresEndWithTheirMessageAndTheWayBack) {
              hostCaptured(true, writePhoto("p.png", 64, 64));
              runUntilStage(scene, Stage::AskingStorage);
              hostAnswersPermission(CameraCaptureScene::kStoragePermissionCode, true);
+             runUntilStage(scene, Stage::Idle);
          },
          "camera_register_fail_unknown"},
     };
@@ -356,9 +357,9 @@ TEST_F(CameraCaptureSceneTest, APictureTooLargeForTheDeviceIsMergedSmaller) {
 
 TEST_F(CameraCaptureSceneTest, LeavingWhileAWorkerWritesIsSafe) {
     CameraCaptureScene* scene = startCapture();
-    captureUpToStorage(scene, writePhoto("photo.png", 1600, 1600));
+    captureUpToStorage(scene, writePhoto("photo.png", 2000, 2000));
     hostAnswersPermission(CameraCaptureScene::kStoragePermissionCode, true);
-    ASSERT_EQ(scene->getStage(), Stage::WritingMerged);
+    ASSERT_TRUE(runUntilStage(scene, Stage::WritingMerged));
     const std::string path = scene->getMergedPath();
     director()->replaceScene(scene_test::RecordingScene::create());
     runFrames(3);

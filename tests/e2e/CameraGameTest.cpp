@@ -31,8 +31,8 @@ protected:
         engine::Image image;
         ASSERT_TRUE(image.initWithPixels(kCharacterSide, kCharacterSide, false,
                                          std::vector<uint8_t>(pixels.begin(), pixels.end())));
-        ASSERT_TRUE(image.saveToFile(
-            path("resources/camera/img_charactor/original/charactor_14.png")));
+        ASSERT_TRUE(
+            image.saveToFile(path("resources/camera/img_charactor/original/charactor_14.png")));
         ASSERT_TRUE(
             image.saveToFile(path("resources/camera/img_charactor/original/charactor_1.png")));
     }
@@ -116,7 +116,8 @@ wait-scene CameraAlbumScene 3000
     // The live preview moves; the other face has another look; the flash whitens the square.
     const engine::Image live1 = shot("03-live1.png"), live2 = shot("04-live2.png");
     EXPECT_GT(changedInSquare(live1, live2), 500);
-    const Pixel face1 = meanInSquare(shot("07-saved.png")), face2 = meanInSquare(shot("08-face2.png"));
+    const Pixel face1 = meanInSquare(shot("07-saved.png")),
+                face2 = meanInSquare(shot("08-face2.png"));
     EXPECT_GT(std::abs(face1.r - face2.r) + std::abs(face1.b - face2.b), 60)
         << face1.r << "," << face1.b << " / " << face2.r << "," << face2.b;
     const Pixel flash = meanInSquare(shot("06-flash.png"));
