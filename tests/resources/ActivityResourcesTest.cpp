@@ -223,12 +223,22 @@ TEST(ActivityPicturesTest, EachToolIsPaintedInItsPaletteColour) {
 TEST(ActivityPicturesTest, TheEndingBorderLeavesThePaintingsWindowClear) {
     const Picture border("game/img/ending/ending_border.png");
     ASSERT_TRUE(border.loaded());
-    // The painting at 70 % (602 x 420), centred, and a little more: nothing of the border.
-    int covered = 0;
-    for (int y = (520 - 428) / 2; y < (520 + 428) / 2; ++y)
-        for (int x = (700 - 610) / 2; x < (700 + 610) / 2; ++x)
-            covered += border.at(x, y).a > 0 ? 1 : 0;
+    // The painting at 70 % (602 x 420), centred: the border leaves all of it clear but a rim
+    // of 3 points, which it covers, so that no transparent ring is left between the two.
+    int covered = 0, rimShowing = 0;
+    for (int y = (520 - 420) / 2; y < (520 + 420) / 2; ++y)
+        for (int x = (700 - 602) / 2; x < (700 + 602) / 2; ++x) {
+            const bool inner = x >= 52 + 9 && x < 648 - 9 && y >= 53 + 9 && y < 467 - 9;
+            covered += inner && border.at(x, y).a > 0 ? 1 : 0;
+        }
+    for (int x = (700 - 602) / 2; x < (700 + 602) / 2; ++x)
+        rimShowing +=
+            (border.at(x, (520 - 420) / 2).a < 255) + (border.at(x, (520 + 420) / 2 - 1).a < 255);
+    for (int y = (520 - 420) / 2; y < (520 + 420) / 2; ++y)
+        rimShowing +=
+            (border.at((700 - 602) / 2, y).a < 255) + (border.at((700 + 602) / 2 - 1, y).a < 255);
     EXPECT_EQ(covered, 0);
+    EXPECT_EQ(rimShowing, 0);
     // The frame itself is solid on every side.
     for (const auto& [x, y] : {std::pair{350, 18}, {350, 502}, {18, 260}, {682, 260}})
         EXPECT_EQ(border.at(x, y).a, 255) << x << "," << y;
