@@ -41,6 +41,7 @@ constexpr int kHeight = 768;
 constexpr int kCanvasWidth = 860;
 constexpr int kCanvasHeight = 600;
 constexpr int kRepeats = 60;
+constexpr int kRuns = 15;
 
 using SteadyClock = std::chrono::steady_clock;
 
@@ -49,10 +50,12 @@ void figure(const char* name, double value) {
     std::fflush(stdout);
 }
 
-// Seconds per call of `step` over kRepeats calls (glFinish included), the best of five runs
-// after a warm-up: the machine may be shared.
-double secondsPer(const std::function<void(int)>& step) {
-    auto run = [&] {
+// Seconds per call of `a` and of `b` (kRepeats calls each, glFinish included), the best of
+// kRuns runs that take turns after a warm-up of each: the machine may be shared, and turns let
+// a change in its load fall on both alike.
+std::pair<double, double> secondsPerInTurns(const std::function<void(int)>& a,
+                                            const std::function<void(int)>& b) {
+    auto run = [](const std::function<void(int)>& step) {
         const auto start = SteadyClock::now();
         for (int i = 0; i < kRepeats; ++i) {
             step(i);
@@ -60,11 +63,14 @@ double secondsPer(const std::function<void(int)>& step) {
         }
         return std::chrono::duration<double>(SteadyClock::now() - start).count() / kRepeats;
     };
-    run();
-    double best = run();
-    for (int i = 0; i < 4; ++i)
-        best = std::min(best, run());
-    return best;
+    run(a);
+    run(b);
+    double bestA = 1e9, bestB = 1e9;
+    for (int i = 0; i < kRuns; ++i) {
+        bestA = std::min(bestA, run(a));
+        bestB = std::min(bestB, run(b));
+    }
+    return {bestA, bestB};
 }
 
 // RGBA pixels of a w x h picture: a soft round (alpha falling to the edge) or an opaque
@@ -112,19 +118,21 @@ double segmentVsFullCanvas() {
     canvas->clear(0, 0, 0, 0);
     scratch->clear(0, 0, 0, 0);
 
-    const double segment = secondsPer([&](int i) {
-        colouring_detail::StampRow row;
-        row.from = Vec2(100.0f + static_cast<float>(i % 6) * 100, 100.0f + (i % 4) * 120);
-        row.to = Vec2(row.from.x + 100, row.from.y);
-        row.count = 10;
-        row.size = 40;
-        colouring_detail::paintStampRow(canvas.get(), scratch.get(), stamp.get(), fill.get(), row);
-    });
-    const double fullPass = secondsPer([&](int) {
-        canvas->begin();
-        scratch->getSprite()->visit();
-        canvas->end();
-    });
+    const auto [segment, fullPass] = secondsPerInTurns(
+        [&](int i) {
+            colouring_detail::StampRow row;
+            row.from = Vec2(100.0f + static_cast<float>(i % 6) * 100, 100.0f + (i % 4) * 120);
+            row.to = Vec2(row.from.x + 100, row.from.y);
+            row.count = 10;
+            row.size = 40;
+            colouring_detail::paintStampRow(canvas.get(), scratch.get(), stamp.get(), fill.get(),
+                                            row);
+        },
+        [&](int) {
+            canvas->begin();
+            scratch->getSprite()->visit();
+            canvas->end();
+        });
     std::printf("segment: %.3f ms, full-canvas pass: %.3f ms\n", segment * 1000, fullPass * 1000);
     return segment / fullPass;
 }
@@ -149,19 +157,22 @@ double fastStrokeVsIdle() {
     const Vec2 start = toView(Vec2(x, 300));
     touches.handleTouchBegin(1, start.x, start.y);
     director->mainLoop();
-    const double stroke = secondsPer([&](int i) {
-        // Eight moves of 100 units since the last frame, across the canvas and back.
-        const float direction = i % 2 == 0 ? 1.0f : -1.0f;
-        for (int move = 0; move < 8; ++move) {
-            x += 100 * direction;
-            const Vec2 p = toView(Vec2(x, 300));
-            touches.handleTouchMove(1, p.x, p.y);
-        }
-        director->mainLoop();
-    });
+    // Stroke frames and idle frames take turns while the finger rests on the canvas: a frame
+    // with no move since the last one drains nothing.
+    const auto [stroke, idle] = secondsPerInTurns(
+        [&](int i) {
+            // Eight moves of 100 units since the last frame, across the canvas and back.
+            const float direction = i % 2 == 0 ? 1.0f : -1.0f;
+            for (int move = 0; move < 8; ++move) {
+                x += 100 * direction;
+                const Vec2 p = toView(Vec2(x, 300));
+                touches.handleTouchMove(1, p.x, p.y);
+            }
+            director->mainLoop();
+        },
+        [&](int) { director->mainLoop(); });
     touches.handleTouchEnd(1, start.x, start.y);
     director->mainLoop();
-    const double idle = secondsPer([&](int) { director->mainLoop(); });
     std::printf("stroke frame: %.3f ms, idle frame: %.3f ms\n", stroke * 1000, idle * 1000);
     director->end();
     director->mainLoop();
