@@ -219,27 +219,9 @@ void CameraAlbumScene::onFrameTapped(int character) {
 }
 
 void CameraAlbumScene::runMenuEffect(Node* button, std::function<void()> followUp) {
-    Node* effect = button && m_menuLayout ? loadLayoutFile(kMenuEffect) : nullptr;
-    engine::TimelineManager* timelines = effect ? engine::TimelineManager::of(effect) : nullptr;
-    const int autoPlay = timelines ? timelines->getAutoPlayTimeline() : -1;
-    if (autoPlay < 0) {
-        // Without its effect the button still works.
-        engine::logPrint(engine::LogPriority::Debug, kTag, "no usable %s", kMenuEffect);
+    // Without its effect the button still works.
+    if (!scenes::playMenuEffect(this, m_menuLayout.get(), button, m_effectNode, followUp, kTag))
         followUp();
-        return;
-    }
-    if (m_effectNode)
-        m_effectNode->removeFromParent();
-    effect->setPosition(button->getPosition());
-    m_menuLayout->addChild(effect);
-    m_effectNode = effect;
-    effect->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(timelines->getTimelineDuration(autoPlay)),
-         engine::CallFunc::create([this, followUp = std::move(followUp)] {
-             m_effectNode->removeFromParent();
-             m_effectNode.reset();
-             followUp();
-         })}));
 }
 
 void CameraAlbumScene::onRequestPermissionResult(const engine::RequestPermissionInfo& info,

@@ -19,6 +19,7 @@
 #include "engine/base/RefVector.h"
 #include "engine/permission/Permission.h"
 #include "host/ZelGameMsgBox.h"
+#include "scenes/MenuEffect.h"
 #include "scenes/OtherAppPromotion.h"
 #include "scenes/PopupKidsLock.h"
 #include "widgets/ScrollSceneBase.h"
@@ -48,7 +49,7 @@ public:
     static constexpr const char* kMenuFile = "camera/camera_menu.ccbi";
     static constexpr const char* kPanelFile = "camera/camera_panel_base.ccbi";
     static constexpr const char* kFrameFormat = "camera/img_charactor/frame/frame_%d.png";
-    static constexpr const char* kMenuEffect = "effect/menu_effect.ccbi";
+    static constexpr const char* kMenuEffect = scenes::kMenuEffectFile;
     static constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
 
     // The character chosen last (1 to 24), -1 after going home.

@@ -382,30 +382,8 @@ void AlbumScene::onClickEvent(Node* node, LumoCommand* command, engine::Touch*) 
 }
 
 void AlbumScene::runMenuEffect(Node* button, std::function<void()> followUp) {
-    if (!m_menuLayout || !button)
-        return;
-    Node* effect = loadLayoutFile(kMenuEffect);
-    if (!effect) {
-        engine::logPrint(engine::LogPriority::Debug, kTag, "no %s", kMenuEffect);
-        return;
-    }
-    engine::TimelineManager* timelines = engine::TimelineManager::of(effect);
-    const int autoPlay = timelines ? timelines->getAutoPlayTimeline() : -1;
-    if (autoPlay < 0) {
-        engine::logPrint(engine::LogPriority::Debug, kTag, "%s has no auto-play timeline",
-                         kMenuEffect);
-        return;
-    }
-    effect->setPosition(button->getPosition());
-    m_menuLayout->addChild(effect);
-    m_menuEffect = effect;
-    effect->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(timelines->getTimelineDuration(autoPlay)),
-         engine::CallFunc::create([this, followUp = std::move(followUp)] {
-             m_menuEffect->removeFromParent();
-             m_menuEffect.reset();
-             followUp();
-         })}));
+    scenes::playMenuEffect(this, m_menuLayout.get(), button, m_menuEffect, std::move(followUp),
+                           kTag);
 }
 
 void AlbumScene::onPlayMovieCommand(int itemId, int panelIndex) {

@@ -31,6 +31,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "host/ZelGameMsgBox.h"
+#include "scenes/MenuEffect.h"
 #include "scenes/OtherAppPromotion.h"
 #include "scenes/PopupKidsLock.h"
 #include "widgets/ScrollSceneBase.h"
@@ -75,7 +76,7 @@ public:
 
     // The button sound and the menu buttons' effect.
     static constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
-    static constexpr const char* kMenuEffect = "effect/menu_effect.ccbi";
+    static constexpr const char* kMenuEffect = scenes::kMenuEffectFile;
 
     // True at start; false after the first automatic download check of the process.
     static bool askMobileData;

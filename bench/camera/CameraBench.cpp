@@ -1,4 +1,5 @@
 #include "bench/camera/CameraBench.h"
+#include "bench/support/Figure.h"
 
 #include "camera/CameraCaptureScene.h"
 #include "engine/base/Log.h"
@@ -36,11 +37,6 @@ double frameMilliseconds(const std::function<void()>& beforeFrame,
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? 0 : values[values.size() / 2];
-}
-
-void figure(const char* name, double value) {
-    std::printf("FIGURE %s %.3f\n", name, value);
-    std::fflush(stdout);
 }
 
 void writePicture(const std::filesystem::path& file, int w, int h, engine::Color4B base,

@@ -3,6 +3,7 @@
 // and encoding cost what real pictures do).
 #pragma once
 
+#include "bench/support/Figure.h"
 #include "engine/base/Types.h"
 #include "engine/platform/Clock.h"
 #include "engine/renderer/GLSurface.h"
@@ -28,7 +29,7 @@ constexpr int kHeight = 768;
 double frameMilliseconds(const std::function<void()>& beforeFrame = {},
                          const std::function<void()>& afterScene = {});
 double median(std::vector<double> values);
-void figure(const char* name, double value);
+using bench::figure;
 // A w × h picture of `base` with grain, opaque within the inscribed circle when `round`.
 void writePicture(const std::filesystem::path& file, int w, int h, engine::Color4B base,
                   bool round);

@@ -10,6 +10,7 @@
 //                                        scene (goal ≤ 1.5)
 // The scene uses the build's layouts; its pictures (sketch, colouring, paper, stamp) are made
 // here, so the figures do not depend on the artwork. No JVM: the host's calls fail quietly.
+#include "bench/support/Figure.h"
 #include "colouring/GameDrawScene.h"
 #include "colouring/detail/CanvasPainter.h"
 #include "engine/base/Log.h"
@@ -36,6 +37,8 @@ using namespace engine;
 
 namespace {
 
+using bench::figure;
+
 constexpr int kWidth = 1366;
 constexpr int kHeight = 768;
 constexpr int kCanvasWidth = 860;
@@ -44,11 +47,6 @@ constexpr int kRepeats = 60;
 constexpr int kRuns = 15;
 
 using SteadyClock = std::chrono::steady_clock;
-
-void figure(const char* name, double value) {
-    std::printf("FIGURE %s %.3f\n", name, value);
-    std::fflush(stdout);
-}
 
 // Seconds per call of `a` and of `b` (kRepeats calls each, glFinish included), the best of
 // kRuns runs that take turns after a warm-up of each: the machine may be shared, and turns let

@@ -12,6 +12,7 @@
 //                                   so the frames see only the composition and the read-back.
 // The scene runs without a host (its host calls fail and are logged away); the pictures are
 // noisy fixtures of the shared sizes, so that encoding costs what real artwork does.
+#include "bench/support/Figure.h"
 #include "colouring/GameDrawScene.h"
 #include "colouring/GameDrawSettingManager.h"
 #include "engine/base/Log.h"
@@ -39,17 +40,14 @@ using namespace engine;
 
 namespace {
 
+using bench::figure;
+
 constexpr int kWidth = 1366;
 constexpr int kHeight = 768;
 constexpr int kNormalFrames = 120;
 constexpr int kSaves = 5;
 
 using SteadyClock = std::chrono::steady_clock;
-
-void figure(const char* name, double value) {
-    std::printf("FIGURE %s %.3f\n", name, value);
-    std::fflush(stdout);
-}
 
 // A w × h picture: `base` with grain (so that it compresses like artwork), opaque where
 // `opaque(x, y)` holds.

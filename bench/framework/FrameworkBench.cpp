@@ -8,6 +8,7 @@
 //   framework.crossfade_peak_textures   the peak texture memory during a cross-fade ÷ (two
 //                                       window-sized snapshots + the incoming scene's own
 //                                       textures)
+#include "bench/support/Figure.h"
 #include "engine/base/Create.h"
 #include "engine/image/Image.h"
 #include "engine/input/Touch.h"
@@ -39,13 +40,10 @@ using namespace engine;
 
 namespace {
 
+using bench::figure;
+
 constexpr int kWidth = 1366;
 constexpr int kHeight = 768;
-
-void figure(const char* name, double value) {
-    std::printf("FIGURE %s %.3f\n", name, value);
-    std::fflush(stdout);
-}
 
 // A picture file of its own for every name, so that each one becomes a texture of its own.
 std::string writePicture(const std::filesystem::path& folder, const std::string& name, int size,

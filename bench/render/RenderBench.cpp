@@ -12,6 +12,7 @@
 //   render.sprites_vs_sdl2_small,        10,000 Sprite nodes drawn by the director ÷ the same
 //   render.sprites_vs_sdl2               sprites drawn by SDL2's GLES2 renderer (SpritesVsSdl2.h)
 #include "bench/render/SpritesVsSdl2.h"
+#include "bench/support/Figure.h"
 #include "engine/base/Log.h"
 #include "engine/image/Image.h"
 #include "engine/renderer/FrameBuffer.h"
@@ -34,6 +35,8 @@ using namespace engine;
 
 namespace {
 
+using bench::figure;
+
 constexpr int kWidth = 1366;
 constexpr int kHeight = 768;
 
@@ -53,11 +56,6 @@ double bestSeconds(int runs, const std::function<void()>& work) {
     for (int i = 1; i < runs; ++i)
         best = std::min(best, seconds(work));
     return best;
-}
-
-void figure(const char* name, double value) {
-    std::printf("FIGURE %s %.3f\n", name, value);
-    std::fflush(stdout);
 }
 
 // A deterministic pseudo-random sequence (positions must not vary between runs).

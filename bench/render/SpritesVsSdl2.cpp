@@ -1,4 +1,5 @@
 #include "bench/render/SpritesVsSdl2.h"
+#include "bench/support/Figure.h"
 
 #include "engine/platform/Clock.h"
 #include "engine/renderer/GL.h"
@@ -285,8 +286,8 @@ bool spritesVsSdl2(GLSurface& engineSurface, int width, int height) {
             const double large = compare(engineSurface, sdl, 32, width, height);
             ok = small > 0 && large > 0;
             if (ok) {
-                std::printf("FIGURE render.sprites_vs_sdl2_small %.3f\n", small);
-                std::printf("FIGURE render.sprites_vs_sdl2 %.3f\n", large);
+                bench::figure("render.sprites_vs_sdl2_small", small);
+                bench::figure("render.sprites_vs_sdl2", large);
             }
         }
     }

@@ -5,6 +5,7 @@
 //                                   recycling) included, ÷ the time of a frame that shows
 //                                   only the visible cells as plain nodes (goal ≤ 1.5: the
 //                                   table must not pay for cells out of sight)
+#include "bench/support/Figure.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/renderer/GL.h"
@@ -23,6 +24,8 @@ using namespace engine;
 
 namespace {
 
+using bench::figure;
+
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr unsigned kCells = 1000;
@@ -34,11 +37,6 @@ constexpr int kFrames = 240;
 constexpr float kStep = 3;
 
 using SteadyClock = std::chrono::steady_clock;
-
-void figure(const char* name, double value) {
-    std::printf("FIGURE %s %.3f\n", name, value);
-    std::fflush(stdout);
-}
 
 // A cell with a coloured band, as list screens draw them.
 LumoTableViewCell* makeCell() {
