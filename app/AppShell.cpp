@@ -3,6 +3,7 @@
 #include "app/AppScenes.h"
 #include "app/detail/EnvironmentDocument.h"
 #include "data/DataManager.h"
+#include "data/ParentsSettings.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoaderRegistry.h"
 #include "engine/platform/AudioEngine.h"
@@ -68,6 +69,8 @@ AppShell::~AppShell() {
 }
 
 bool AppShell::applicationDidFinishLaunching() {
+    // The parents' switches act before the first scene can send anything.
+    ParentsSettings::apply();
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     // The director owns the one view; its frame size came from the native-init entry.

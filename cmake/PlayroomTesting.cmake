@@ -48,3 +48,16 @@ function(playroom_add_test name)
         set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${environment_script}")
     endif()
 endfunction()
+
+# playroom_use_test_jvm(NAME CLASSPATH <jars...>)
+# A test binary that runs the bridge against the test VM: the VM finds the host classes on
+# CLASSPATH, and the whole bridge archive goes in, as its JNI entry points are referenced by
+# nothing but the VM.
+function(playroom_use_test_jvm name)
+    cmake_parse_arguments(T "" "" "CLASSPATH" ${ARGN})
+    list(JOIN T_CLASSPATH ":" classpath)
+    target_compile_definitions(${name} PRIVATE PLAYROOM_TEST_CLASSPATH="${classpath}")
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON
+                          LINK_LIBRARY_OVERRIDE_playroom_host WHOLE_ARCHIVE)
+    add_dependencies(${name} playroom-host playroom-host-test)
+endfunction()

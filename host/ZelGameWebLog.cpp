@@ -2,6 +2,7 @@
 
 #include "host/detail/HostCall.h"
 
+#include <atomic>
 #include <cstdarg>
 
 using hostdetail::HostCall;
@@ -10,11 +11,15 @@ namespace {
 
 const HostFacadeBinding kBinding{PLAYROOM_HOST_PACKAGE "/ZelGameWebLog", "ZelGameWebLog"};
 
+std::atomic<bool> g_webLogSendingEnabled{true};
+
 } // namespace
 
 extern "C" {
 
 void ZelGWLAddLogArgs(const char* key, const char* value) {
+    if (!g_webLogSendingEnabled.load(std::memory_order_relaxed))
+        return;
     HostCall call(kBinding, "addLogArgs", "(Ljava/lang/String;Ljava/lang/String;)V");
     jstring jkey = call.string(key);
     jstring jvalue = call.string(value);
@@ -22,6 +27,8 @@ void ZelGWLAddLogArgs(const char* key, const char* value) {
 }
 
 void ZelGWLSendLog(const char* event) {
+    if (!g_webLogSendingEnabled.load(std::memory_order_relaxed))
+        return;
     HostCall call(kBinding, "sendLog", "(Ljava/lang/String;)V");
     jstring jevent = call.string(event);
     call.callVoid(jevent);
@@ -34,7 +41,18 @@ ZelGameWebLog* ZelGameWebLog::sharedInstance() {
     return &s_instance;
 }
 
+void ZelGameWebLog::setSendingEnabled(bool enabled) {
+    g_webLogSendingEnabled.store(enabled, std::memory_order_relaxed);
+}
+
+bool ZelGameWebLog::isSendingEnabled() {
+    return g_webLogSendingEnabled.load(std::memory_order_relaxed);
+}
+
 void ZelGameWebLog::log(const char* event, ...) {
+    // Off, not even the pairs are read: nothing of the event is sent.
+    if (!isSendingEnabled())
+        return;
     va_list args;
     va_start(args, event);
     for (;;) {

@@ -100,5 +100,19 @@ TEST_F(SmallFacadesTest, AFailedPairIsDroppedButTheEventIsStillSent) {
               (Calls{"ZelGameWebLog.addLogArgs(\"a\", \"1\")", "ZelGameWebLog.sendLog(\"e\")"}));
 }
 
+// Off, neither the pairs nor the event reach the host, whichever way they are sent; nothing
+// waits to be sent when it is on again.
+TEST_F(SmallFacadesTest, SendingOffReachesTheHostWithNothing) {
+    ZelGameWebLog::setSendingEnabled(false);
+    ZelGameWebLog::log("movie_play_info", "movie_title", "song", nullptr);
+    ZelGWLAddLogArgs("a", "1");
+    ZelGWLSendLog("e");
+    const Calls whileOff = scripted::calls();
+    ZelGameWebLog::setSendingEnabled(true);
+    ZelGameWebLog::log("after", nullptr);
+    EXPECT_TRUE(whileOff.empty()) << whileOff.front();
+    EXPECT_EQ(scripted::calls(), (Calls{"ZelGameWebLog.sendLog(\"after\")"}));
+}
+
 } // namespace
 } // namespace hosttest
