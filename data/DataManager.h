@@ -15,6 +15,10 @@
 //    match the catalogue; a package without a recorded digest is hashed first. A package whose
 //    address changed keeps its old file until the new one is verified, and no file another
 //    item of the catalogue names is ever deleted.
+//  - Only on Wi-Fi (ParentsSettings::isWifiOnly): the queue asks the host for the network
+//    before each fetch and fetches nothing off Wi-Fi; it stops with the no-network notice.
+//  - Per album (its two groups, "singleitem_key" + 2 * (album - 1) and the next): what its
+//    songs take on the device, deleting them, and downloading all of them through the queue.
 //  - registerLocalPush schedules the reminders 1, 2, 3, 7 and 14 days after installation.
 //
 // A process-wide singleton (shareInstance), never destroyed. It owns every record; pointers
@@ -24,6 +28,7 @@
 #pragma once
 
 #include "data/AlbumData.h"
+#include "data/AlbumStorage.h"
 #include "data/ConfigData.h"
 #include "data/DataNotices.h"
 #include "data/OnAlbumDownloadStateListener.h"
@@ -80,7 +85,8 @@ public:
 
     // --- download queue and verification --------------------------------------------------
     // Stops the queue silently, replaces whatever waited in it by the fetchable items of `ids`
-    // (`firstId` in front) and starts with the "download_data" toast.
+    // (`firstId` in front) and starts with the "download_data" toast; off Wi-Fi when downloads
+    // are for Wi-Fi only, the list waits and the no-network notice shows instead.
     void startDownloadQueue(int firstId, const std::vector<int>& ids);
     // Queues the fetchable items of `ids` without stopping or starting the queue.
     void updateDownloadQueue(int firstId, const std::vector<int>& ids);
@@ -103,6 +109,23 @@ public:
     // present, its file is removed and it is queued again. The "download_failed" notice waits
     // for the album (the next listener set), so that it does not cover the videos still to play.
     void onPackageUnplayable(int albumId);
+
+    // --- per album (albums 1 to 3; any other number has no items) -------------------------
+    // The album's items in the order of its panels: its first group, then its second, each
+    // ascending; an item in both groups once; only items the catalogue has.
+    std::vector<int> getAlbumItemIds(int albumId) const;
+    // From the verification's results and the host's file sizes: no hashing, one host call
+    // per package file.
+    AlbumStorage getAlbumStorage(int albumId) const;
+    // Deletes the packages of the album's songs: a download of one of them is stopped first
+    // (the queue goes on with the other albums' items), then each item's digest is forgotten,
+    // its file and any earlier address's file it kept are deleted and the listener is told
+    // (state 4), so that its panel offers the download again. A file that an item outside the
+    // album names stays, and so does that song.
+    void deleteAlbumSongs(int albumId);
+    // What the album's own download-all does: starts the queue with the album's items, or adds
+    // them to the running queue.
+    void downloadAllOfAlbum(int albumId);
 
     const CurrentDownloadInfo& getCurrentDownload() const { return m_currentDownload; }
     const std::deque<CurrentDownloadInfo>& getDownloadQueue() const { return m_downloadQueue; }
@@ -131,6 +154,13 @@ private:
 
     DataManager();
     void fillDownloadQueue(int firstId, const std::vector<int>& ids);
+    // False when downloads are for Wi-Fi only and the device is on another network (or none).
+    static bool networkAllowsFetching();
+    // Takes the items out of the queue; a download of one of them running is cancelled and the
+    // queue goes on with what is left.
+    void dropFromDownloadQueue(const std::vector<int>& ids);
+    // Deletes one item's package for deleteAlbumSongs.
+    void deleteItemPackage(int albumId, const std::vector<int>& albumItems);
     // The paths of the catalogue's fetchable packages (one host call each).
     datadetail::PackagePaths packagePaths() const;
     void dropRefusedItems(const datadetail::PackagePaths& paths);

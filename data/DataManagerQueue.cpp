@@ -1,9 +1,11 @@
 // DataManager: the download queue and the download states.
 #include "data/DataManager.h"
 
+#include "data/ParentsSettings.h"
 #include "data/detail/TextUtil.h"
 #include "engine/base/Log.h"
 #include "host/ZelGameProperty.h"
+#include "host/ZelGameUtils.h"
 #include "host/ZelGameWebLog.h"
 
 namespace {
@@ -48,6 +50,12 @@ void DataManager::startDownloadQueue(int firstId, const std::vector<int>& ids) {
     m_downloadQueue.clear();
     fillDownloadQueue(firstId, ids);
     if (!m_downloadQueue.empty() && m_queueState == 0) {
+        // Off Wi-Fi when downloads are for Wi-Fi only: the list waits, as the album leaves it
+        // when it does not start.
+        if (!networkAllowsFetching()) {
+            showNotice("network_not_connected");
+            return;
+        }
         m_notices->showToast(text("download_data"), 2.0f);
         nextDownloadQueue();
     }
@@ -90,6 +98,13 @@ void DataManager::nextDownloadQueue() {
             clearCurrentDownload();
             continue;
         }
+        // Asked before every fetch, not once per start: the device may have left Wi-Fi since.
+        if (!networkAllowsFetching()) {
+            clearCurrentDownload(); // it was never asked for
+            stopDownloadQueue(true);
+            showNotice("network_not_connected");
+            return;
+        }
         const WebData& package = *item->webData;
         // The catalogue may have replaced the package since it was queued: follow the address
         // that is actually fetched, or none of its state reports would be recognised.
@@ -117,6 +132,18 @@ void DataManager::nextDownloadQueue() {
     }
     m_queueState = 0;
     clearCurrentDownload();
+}
+
+bool DataManager::networkAllowsFetching() {
+    if (!ParentsSettings::isWifiOnly())
+        return true;
+    const int network = ZelGameUtils::getNetworkState();
+    if (network == ZelGameUtils::NetworkWifi)
+        return true;
+    engine::logPrint(engine::LogPriority::Debug, kTag,
+                     "downloads are for Wi-Fi only and the network is %d: nothing is fetched",
+                     network);
+    return false;
 }
 
 void DataManager::showNotice(const char* messageKey) {

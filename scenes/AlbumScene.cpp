@@ -2,6 +2,7 @@
 #include "scenes/AlbumScene.h"
 
 #include "data/DataManager.h"
+#include "data/ParentsSettings.h"
 #include "engine/actions/ActionComposite.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -453,9 +454,12 @@ void AlbumScene::onCameraCommand() {
 void AlbumScene::startDownload(bool requested, bool wifiOnly, bool askOnMobileData) {
     DataManager* data = DataManager::shareInstance();
     const int net = ZelGameUtils::getNetworkState();
+    // The parents' "only on Wi-Fi": mobile data is no network to download on, so there is
+    // nothing to ask.
+    const bool mobileAllowed = !ParentsSettings::isWifiOnly();
     bool go = true;
     if (requested || (net == ZelGameUtils::NetworkMobile && askOnMobileData)) {
-        if (net == ZelGameUtils::NetworkMobile) {
+        if (net == ZelGameUtils::NetworkMobile && mobileAllowed) {
             const std::string title = scenes_detail::localized("alert_title_info");
             const std::string message = scenes_detail::localized("threeg_download_alert");
             const std::string yes = scenes_detail::localized("yes");
@@ -463,17 +467,16 @@ void AlbumScene::startDownload(bool requested, bool wifiOnly, bool askOnMobileDa
             ZelGameMsgBox::show(this, kMobileDataDialog, title.c_str(), message.c_str(),
                                 yes.c_str(), no.c_str(), nullptr);
             go = false;
-        } else if (net == ZelGameUtils::NetworkNone) {
+        } else if (net == ZelGameUtils::NetworkNone || net == ZelGameUtils::NetworkMobile) {
             showNoNetworkNotice();
             go = false;
         }
     } else {
-        go = !(wifiOnly && net != ZelGameUtils::NetworkWifi);
+        go = !((wifiOnly || !mobileAllowed) && net != ZelGameUtils::NetworkWifi);
     }
-    m_downloadIds.clear();
-    for (const ItemPanel& panel : m_itemPanels)
-        if (data->getAlbumData(panel.itemId))
-            m_downloadIds.push_back(panel.itemId);
+    // The album's items as the content data lists them: the same list the parents' corner's
+    // "download all" queues.
+    m_downloadIds = data->getAlbumItemIds(m_album);
     if (go && !data->isDownloadingNow())
         data->startDownloadQueue(0, m_downloadIds);
     else

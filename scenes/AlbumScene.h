@@ -6,7 +6,9 @@
 // button with a progress gauge. Tapping a downloaded panel opens the player on the album's
 // downloaded videos starting at that video; play-all starts at the first of them. Downloads
 // start on a download button, or by themselves on Wi-Fi when the screen opens; on mobile data
-// the user is asked once per process (askMobileData), later the queue is only filled.
+// the user is asked once per process (askMobileData), later the queue is only filled. When the
+// parents keep downloads to Wi-Fi (ParentsSettings::isWifiOnly), mobile data counts as no
+// network: the no-network notice shows instead of the question and nothing starts.
 //
 // Layout arithmetic is in layout points (1024-wide design), scaled by s = window width / 1024;
 // the list is right-aligned on the screen. The album number is "main_menu_selected_id"; a

@@ -35,11 +35,18 @@ const std::string& PackagePaths::of(int albumId) const {
 }
 
 bool PackagePaths::usedByAnother(int albumId, const std::string& path) const {
+    return usedOutside({albumId}, path);
+}
+
+bool PackagePaths::usedOutside(const std::vector<int>& albumIds, const std::string& path) const {
     if (path.empty())
         return false;
     const auto users = itemsByPath.find(toLower(path));
     const int count = users != itemsByPath.end() ? users->second : 0;
-    const int own = equalsIgnoreCase(of(albumId), path) ? 1 : 0;
+    int own = 0;
+    for (const int id : albumIds)
+        if (equalsIgnoreCase(of(id), path))
+            ++own;
     return count - own > 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace datadetail {
 
@@ -30,6 +31,8 @@ struct PackagePaths {
     const std::string& of(int albumId) const;
     // True when an item other than `albumId` names the file `path` (without regard to case).
     bool usedByAnother(int albumId, const std::string& path) const;
+    // True when an item outside `albumIds` names the file `path` (without regard to case).
+    bool usedOutside(const std::vector<int>& albumIds, const std::string& path) const;
 };
 
 } // namespace datadetail

@@ -8,17 +8,6 @@
 namespace datatest {
 namespace {
 
-using hosttest::CallbackArg;
-using hosttest::fireVoid;
-
-constexpr const char* kProxy = "org/playroom/host/ZelGameContentProxy";
-
-void hostReports(const std::string& url, long long a, long long b, int state) {
-    ASSERT_TRUE(fireVoid(kProxy, "onZelGameContentProxyDownloadState", "(Ljava/lang/String;JJI)V",
-                         {CallbackArg::string(url), CallbackArg::longInteger(a),
-                          CallbackArg::longInteger(b), CallbackArg::integer(state)}));
-}
-
 std::string url(int id) {
     return "http://h/" + std::to_string(id) + ".zip";
 }
@@ -43,46 +32,14 @@ std::string downloadCall(int id, const std::string& checksum = "c") {
     return "ZelGameContentProxy.download(\"" + url(id) + "\", \"" + checksum + "\", true)";
 }
 
-class RecordingListener : public OnAlbumDownloadStateListener {
-public:
-    void onAlbumDownloadState(int albumId, uint64_t a, uint64_t b,
-                              ZelGameContentProxyHandler::DownloadState state) override {
-        heard.push_back(std::to_string(albumId) + " " + std::to_string(a) + "/" +
-                        std::to_string(b) + " state " + std::to_string(state));
-    }
-    std::vector<std::string> heard;
-};
-
-class QueueTest : public DataTest {
+class QueueTest : public DownloadQueueTest {
 protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        scripted::answerBool("download", true);
-        scripted::answerLong("getFreeSpace", 1LL << 40);
-        dm->setOnAlbumDownloadStateListener(&listener);
-    }
     // Items 3, 5 and 7, 100 bytes each, none on the device.
     void parseThreeItems() {
         dm->parseData(
             documentWith({{3, url(3), 100, "c"}, {5, url(5), 100, "c"}, {7, url(7), 100, "c"}}));
         scripted::clearCalls();
     }
-    // The queue and the records as at the start of the test, for the next case of a table.
-    void startAfresh() {
-        DataManagerTestAccess::reset(*dm);
-        dm->setNotices(&notices);
-        dm->setOnAlbumDownloadStateListener(&listener);
-        notices.toasts.clear();
-        listener.heard.clear();
-    }
-    std::vector<int> queuedIds() const {
-        std::vector<int> ids;
-        for (const auto& entry : dm->getDownloadQueue())
-            ids.push_back(entry.albumId);
-        return ids;
-    }
-
-    RecordingListener listener;
 };
 
 TEST_F(QueueTest, StartPutsTheFirstIdInFrontAndShowsOneToast) {

@@ -11,6 +11,7 @@
 #include "host/ZelGamePatcher.h"
 #include "host/ZelGameProperty.h"
 #include "host/ZelGameUtils.h"
+#include "host/ZelGameWebLog.h"
 #include "tests/host/support/HostTestFixture.h"
 
 #include <json/json.h>
@@ -111,6 +112,31 @@ TEST_F(DesktopBridgeTest, PropertiesSetThroughTheBridgeAreReadBackAndKeptOnDisk)
     EXPECT_EQ(ZelGameProperty::getDouble("installTime", -1.0), 1767225600.5);
     EXPECT_EQ(ZelGameProperty::getString("childName", ""), "Mia \xF0\x9F\x90\xB0 \xEC\x95\x84");
     EXPECT_TRUE(fs::is_regular_file(m_data / "properties.txt"));
+}
+
+// The usage switch on the desktop: while sending is off the events file gets nothing (it is not
+// even made); on again, events are written as before.
+TEST_F(DesktopBridgeTest, WhileSendingIsOffTheEventsFileGetsNothing) {
+    install();
+    const fs::path events = m_data / "events.jsonl";
+    struct SendingBackOn {
+        ~SendingBackOn() { ZelGameWebLog::setSendingEnabled(true); }
+    } restore;
+    ZelGameWebLog::setSendingEnabled(false);
+    ZelGameWebLog::log("movie_play_info", "movie_title", "song", "play_time", "3.0", nullptr);
+    ZelGameWebLog::log("camera_start", nullptr);
+    drain();
+    EXPECT_FALSE(fs::exists(events));
+
+    ZelGameWebLog::setSendingEnabled(true);
+    ZelGameWebLog::log("review_go", nullptr);
+    drain();
+    std::ifstream file(events);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("\"event\":\"review_go\""), std::string::npos) << lines[0];
 }
 
 TEST_F(DesktopBridgeTest, TimeAndNetworkStateComeFromTheBackend) {

@@ -2,6 +2,7 @@
 // download button that starts and stops the queue, the gauge, and the network rules with the
 // once-per-process question on mobile data.
 #include "scenes/AlbumScene.h"
+#include "data/ParentsSettings.h"
 
 #include "app/AppShell.h"
 #include "engine/platform/NotificationCenter.h"
@@ -491,6 +492,28 @@ TEST_F(AlbumSceneTest, YesToTheMobileDataQuestionStartsTheQueue) {
                  {CallbackArg::integer(ZelGameMsgBox::g_iCurrentSeqId), CallbackArg::integer(0)}));
     EXPECT_TRUE(dm->isDownloadingNow());
     EXPECT_EQ(dm->getCurrentDownload().albumId, 201);
+}
+
+// Downloads kept to Wi-Fi by the parents: on mobile data the album neither asks nor starts,
+// whether it opens for the first time or a download button is pressed; it says there is no
+// network, and the items wait in the queue.
+TEST_F(AlbumSceneTest, OnlyOnWifiMobileDataGetsTheNoNetworkNoticeInsteadOfTheQuestion) {
+    ParentsSettings::setWifiOnly(true);
+    scripted::answerInt("getNetworkState", ZelGameUtils::NetworkMobile);
+    parseCatalogue(2, 1);
+    AlbumScene::askMobileData = true;
+    scripted::clearCalls();
+    AlbumScene* scene = start();
+    for (const char* when : {"opening", "the download button"}) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(dialogs().size(), 1u);
+        EXPECT_THAT(dialogs()[0], testing::HasSubstr("\"network_not_connected\""));
+        EXPECT_FALSE(dm->isDownloadingNow());
+        EXPECT_THAT(queued(dm), testing::IsSupersetOf({201, 202, 203}));
+        EXPECT_TRUE(downloads().empty());
+        scripted::clearCalls();
+        tap(centreOf(scene->getItemPanels()[1].downloadButton.get()));
+    }
 }
 
 TEST_F(AlbumSceneTest, DownloadButtonWithoutNetworkSaysSoAndOnlyQueues) {

@@ -4,6 +4,14 @@
 
 namespace datatest {
 
+void hostReports(const std::string& url, long long a, long long b, int state) {
+    using hosttest::CallbackArg;
+    ASSERT_TRUE(hosttest::fireVoid("org/playroom/host/ZelGameContentProxy",
+                                   "onZelGameContentProxyDownloadState", "(Ljava/lang/String;JJI)V",
+                                   {CallbackArg::string(url), CallbackArg::longInteger(a),
+                                    CallbackArg::longInteger(b), CallbackArg::integer(state)}));
+}
+
 std::string documentWith(const std::vector<Item>& items, const std::string& extra) {
     Json::Value list(Json::arrayValue);
     for (const Item& item : items) {

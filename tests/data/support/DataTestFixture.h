@@ -78,6 +78,48 @@ protected:
     RecordingNotices notices;
 };
 
+// The host reports state `state` (a, b) of the download of `url`, as its content proxy does.
+void hostReports(const std::string& url, long long a, long long b, int state);
+
+// Records every state the queue tells its listener, as "<item> <a>/<b> state <state>".
+class RecordingListener : public OnAlbumDownloadStateListener {
+public:
+    void onAlbumDownloadState(int albumId, uint64_t a, uint64_t b,
+                              ZelGameContentProxyHandler::DownloadState state) override {
+        heard.push_back(std::to_string(albumId) + " " + std::to_string(a) + "/" +
+                        std::to_string(b) + " state " + std::to_string(state));
+    }
+    std::vector<std::string> heard;
+};
+
+// The download queue's tests: the host accepts every download and has room for it, and a
+// listener records what the queue tells the album.
+class DownloadQueueTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        scripted::answerBool("download", true);
+        scripted::answerLong("getFreeSpace", 1LL << 40);
+        dm->setOnAlbumDownloadStateListener(&listener);
+    }
+    // The queue and the records as at the start of the test, for the next case of a table.
+    void startAfresh() {
+        DataManagerTestAccess::reset(*dm);
+        dm->setNotices(&notices);
+        dm->setOnAlbumDownloadStateListener(&listener);
+        notices.toasts.clear();
+        listener.heard.clear();
+    }
+    std::vector<int> queuedIds() const {
+        std::vector<int> ids;
+        for (const auto& entry : dm->getDownloadQueue())
+            ids.push_back(entry.albumId);
+        return ids;
+    }
+
+    RecordingListener listener;
+};
+
 // One album item of a test document: a package when size is given.
 struct Item {
     Item(int itemId, std::string itemUrl = "", int itemSize = 0, std::string itemChecksum = "")
