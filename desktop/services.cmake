@@ -55,8 +55,15 @@ if(PLAYROOM_SERVICES_TEST_SOURCES)
     foreach(source IN LISTS PLAYROOM_SERVICES_TEST_SOURCES)
         get_filename_component(class ${source} NAME_WE)
         if(class MATCHES "Test$")
+            set(native_options)
+            if(class STREQUAL "NativeMd5Test" AND NOT PLAYROOM_SANITIZE)
+                # With libplayroom loaded, its JNI use checked. (A sanitizer build of the
+                # library cannot be loaded into an uninstrumented java process.)
+                set(native_options -Xcheck:jni -Djava.library.path=$<TARGET_FILE_DIR:playroom>
+                    -Dplayroom.loadLibrary=true)
+            endif()
             add_test(NAME host.java.${class}
-                COMMAND ${Java_JAVA_EXECUTABLE} -cp ${PLAYROOM_SERVICES_TEST_CLASSPATH}
+                COMMAND ${Java_JAVA_EXECUTABLE} ${native_options} -cp ${PLAYROOM_SERVICES_TEST_CLASSPATH}
                         org.junit.runner.JUnitCore org.playroom.host.desktop.${class}
                 WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
             set_tests_properties(host.java.${class} PROPERTIES LABELS host TIMEOUT 180)

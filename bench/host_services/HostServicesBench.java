@@ -23,7 +23,8 @@ import org.playroom.host.desktop.Md5;
  *                                        file, MD5 on the way, forced to disk, renamed) ÷ `curl`
  * A ratio of 1 means as fast as the tool; each side takes the best of its runs. The download
  * runs take turns with curl's (nine each), so that a machine whose load changes during the
- * benchmark weighs on both sides alike.
+ * benchmark weighs on both sides alike. The launcher loads libplayroom as the app does, so the
+ * services hash with its MD5; the JDK's MD5 of the file is timed beside it.
  */
 public final class HostServicesBench {
     private static final int SIZE = 64 << 20;
@@ -31,6 +32,13 @@ public final class HostServicesBench {
     private static final int DOWNLOAD_RUNS = 9;
 
     public static void main(String[] args) throws Exception {
+        try {
+            System.loadLibrary("playroom");
+            System.out.println("# MD5: libplayroom's block function");
+        } catch (UnsatisfiedLinkError missing) {
+            System.out.println("# MD5: the JDK's (libplayroom not loaded: " + missing.getMessage() +
+                               ")");
+        }
         Path work = Files.createTempDirectory("playroom-bench-");
         try {
             Path content = Files.createDirectory(work.resolve("content"));
@@ -59,12 +67,20 @@ public final class HostServicesBench {
     /** Prints host.md5_vs_openssl; the best time of calcMD5's streaming of the file. */
     private static long md5Figure(Path file) throws Exception {
         long java = Long.MAX_VALUE;
+        long jdk = Long.MAX_VALUE;
         String digest = "";
         for (int i = 0; i < RUNS; ++i) {
             long start = System.nanoTime();
             digest = Md5.digestFile(file);
             java = Math.min(java, System.nanoTime() - start);
+            start = System.nanoTime();
+            if (!Md5.digestFile(file, Md5.jdkDigest()).equals(digest)) {
+                throw new IllegalStateException("the two MD5s disagree");
+            }
+            jdk = Math.min(jdk, System.nanoTime() - start);
         }
+        System.out.printf("# md5 of the file: calcMD5 %.1f ms, the JDK's MD5 %.1f ms%n", java / 1e6,
+                          jdk / 1e6);
         long tool = Long.MAX_VALUE;
         for (int i = 0; i < RUNS; ++i) {
             long start = System.nanoTime();

@@ -23,6 +23,10 @@ import java.util.Optional;
  *   String calcMD5(String path)             32 lower-case hex digits; "" when the file cannot
  *                                           be read (missing, a folder, null or empty path)
  *   static String digestFile(Path) throws IOException    always streams the file
+ *   static String digestFile(Path, MessageDigest)        the same through a given MD5
+ *   static MessageDigest newDigest()        libplayroom's MD5 when loaded (NativeMd5), else
+ *                                           the JDK's
+ *   static MessageDigest jdkDigest()
  *   static String hex(byte[])
  * </pre>
  * calcMD5 is called on the render thread, so for a file the download service wrote it answers
@@ -67,7 +71,11 @@ public final class Md5 {
     }
 
     public static String digestFile(Path file) throws IOException {
-        MessageDigest md5 = newDigest();
+        return digestFile(file, newDigest());
+    }
+
+    /** Streams the file through the given fresh MD5 (the benchmark compares two). */
+    public static String digestFile(Path file, MessageDigest md5) throws IOException {
         try (FileChannel channel = FileChannel.open(file, StandardOpenOption.READ)) {
             ByteBuffer buffer = ByteBuffer.allocateDirect(BUFFER);
             while (channel.read(buffer) >= 0) {
@@ -89,7 +97,11 @@ public final class Md5 {
         return new String(out);
     }
 
-    static MessageDigest newDigest() {
+    /** MD5 through libplayroom's block function when the process has it (NativeMd5). */
+    public static MessageDigest newDigest() { return NativeMd5.create(); }
+
+    /** The JDK's own MD5. */
+    public static MessageDigest jdkDigest() {
         try {
             return MessageDigest.getInstance("MD5");
         } catch (NoSuchAlgorithmException impossible) {
