@@ -2,6 +2,7 @@
 
 #include "camera/CameraAlbumScene.h"
 #include "colouring/GameBase.h"
+#include "parents/ParentsCornerScene.h"
 #include "scenes/ActivityScenes.h"
 #include "scenes/AlbumScene.h"
 #include "scenes/IntroCoverScene.h"
@@ -20,6 +21,11 @@ void connectHomeAndColouring() {
 void connectHomeAndCamera() {
     ActivityScenes::setCameraAlbumFactory(
         []() -> engine::Scene* { return CameraAlbumScene::create(); });
+}
+
+void connectHomeAndParents() {
+    MainScene::setParentsCornerFactory(
+        []() -> engine::Scene* { return ParentsCornerScene::create(); });
 }
 
 engine::Scene* createFirstScene() {

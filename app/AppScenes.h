@@ -13,6 +13,8 @@ void connectAlbumAndPlayer();
 void connectHomeAndColouring();
 // Tells the home and album scenes how to make the camera album. Called once at launch.
 void connectHomeAndCamera();
+// Tells the home scene how to make the grown-ups' corner. Called once at launch.
+void connectHomeAndParents();
 // A new intro cover scene (autoreleased), or nullptr.
 engine::Scene* createFirstScene();
 // Tells `running` of the completed patch when it is the home or the album scene; any other

@@ -96,6 +96,7 @@ bool AppShell::applicationDidFinishLaunching() {
     connectAlbumAndPlayer();
     connectHomeAndColouring();
     connectHomeAndCamera();
+    connectHomeAndParents();
 
     engine::Scene* first = m_firstScene ? m_firstScene() : nullptr;
     ENGINE_FAIL_IF(!first, false, "AppShell: the first scene could not be made");

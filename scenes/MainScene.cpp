@@ -48,10 +48,15 @@ bool MainScene::g_exiting = false;
 
 namespace {
 MainScene::SceneFactory g_pictureMenuFactory = nullptr;
+MainScene::SceneFactory g_parentsCornerFactory = nullptr;
 } // namespace
 
 void MainScene::setPictureMenuFactory(SceneFactory factory) {
     g_pictureMenuFactory = factory;
+}
+
+void MainScene::setParentsCornerFactory(SceneFactory factory) {
+    g_parentsCornerFactory = factory;
 }
 
 MainScene* MainScene::create() {
@@ -126,8 +131,9 @@ void MainScene::onMainButtonClick(int index) {
         debug("Wrong ID!");
         return;
     }
-    // One move per burst: a press while a burst runs would replace the scene a second time.
-    if (m_starEffect)
+    // One move per burst: a press while a burst runs (or the corner comes in) would replace
+    // the scene a second time.
+    if (m_starEffect || m_leaving)
         return;
     m_selectedMenuId = index;
     ZelGameProperty::setInt("main_menu_selected_id", index);
@@ -203,8 +209,38 @@ void MainScene::onClickMoreappsBtn(engine::Ref*) {
     m_promotion.runOrInstallKovo(this, this, OtherAppPromotion::Entry::HomeMoreApps, true);
 }
 
+void MainScene::onClickParentsBtn(engine::Ref*) {
+    // One lock at a time, and nothing while a burst leads elsewhere or the corner comes in.
+    if (m_starEffect || m_leaving || getParentsLock() || m_promotion.getOpenLock())
+        return;
+    LumoSoundManager::playEffect(kButtonSound);
+    PopupKidsLock* lock = PopupKidsLock::create(kParentsCornerLockKey, this);
+    if (!lock)
+        return; // no corner without the lock
+    lock->showPopup(this, LumoPopupScene::kPopupZOrder);
+    m_parentsLock = lock;
+}
+
+PopupKidsLock* MainScene::getParentsLock() const {
+    return m_parentsLock && m_parentsLock->getParent() ? m_parentsLock.get() : nullptr;
+}
+
 void MainScene::onPopupKidsLockResult(const std::string& key, bool success, bool cancelled) {
-    m_promotion.onKidsLockResult(key, success, cancelled);
+    if (key != kParentsCornerLockKey) {
+        m_promotion.onKidsLockResult(key, success, cancelled);
+        return;
+    }
+    m_parentsLock.reset();
+    if (!success || m_leaving)
+        return;
+    if (!g_parentsCornerFactory) {
+        scenes_detail::logScreenNotBuilt(kTag, "The grown-ups' corner", "");
+        return;
+    }
+    if (engine::Scene* corner = g_parentsCornerFactory()) {
+        m_leaving = true;
+        LocalUtil::replaceSceneByDefaultTransition(kNextSceneFade, corner);
+    }
 }
 
 engine::MenuHandler MainScene::resolveMenuSelector(Node*, Node*, const std::string& name) {
@@ -217,6 +253,7 @@ engine::MenuHandler MainScene::resolveMenuSelector(Node*, Node*, const std::stri
         {"onCameraClick", &MainScene::onCameraClick},
         {"onClickCloseBtn", &MainScene::onClickCloseBtn},
         {"onClickMoreappsBtn", &MainScene::onClickMoreappsBtn},
+        {"onClickParentsBtn", &MainScene::onClickParentsBtn},
     };
     for (const auto& [selector, handler] : kSelectors)
         if (name == selector)

@@ -11,7 +11,10 @@
 // ends the application (once per process: later requests are ignored).
 //
 // The top strip's "kovojump" button and the more-apps button lead to the maker's other app or
-// its store page, always through their gates of the parental lock (OtherAppPromotion.h).
+// its store page, always through their gates of the parental lock (OtherAppPromotion.h). Its
+// small padlock (selector onClickParentsBtn) opens the parental lock with the key
+// kParentsCornerLockKey; the right answer leads to the grown-ups' corner, a wrong one or a
+// closed lock to nothing. While any lock is open or a burst runs, the padlock does nothing.
 //
 // Process-wide: btnScreenPosArray (the buttons' screen positions, filled by init) and the
 // exiting flag. Render thread only.
@@ -29,6 +32,7 @@ public:
     static constexpr int kButtonCount = 5;
     static constexpr int kFirstButtonTag = 100;
     static constexpr double kExitWindow = 2.0; // seconds between the two back presses
+    static constexpr const char* kParentsCornerLockKey = "parents_corner";
 
     // Makes a new scene (autoreleased), or nullptr.
     using SceneFactory = engine::Scene* (*)();
@@ -37,6 +41,9 @@ public:
     // both registers how to make it, once at start. Without a factory the colouring button
     // only logs.
     static void setPictureMenuFactory(SceneFactory factory);
+    // The grown-ups' corner lives above this library too; without a factory the padlock's
+    // right answer only logs.
+    static void setParentsCornerFactory(SceneFactory factory);
 
     // Screen positions of buttons 0 to 4 (paint, video 1 to 3, camera), filled by init.
     static engine::Vec2 btnScreenPosArray[kButtonCount];
@@ -63,7 +70,8 @@ public:
     void onCameraClick(engine::Ref* sender);
     void onClickCloseBtn(engine::Ref* sender);
     void onClickMoreappsBtn(engine::Ref* sender);
-    // The parental lock in front of the other app or its store page.
+    void onClickParentsBtn(engine::Ref* sender);
+    // The parental lock in front of the grown-ups' corner, the other app or its store page.
     void onPopupKidsLockResult(const std::string& key, bool success, bool cancelled) override;
 
     int getSelectedMenuId() const { return m_selectedMenuId; }
@@ -75,6 +83,8 @@ public:
     // Window height / 768; placement uses the horizontal scale only.
     float getVerticalScale() const { return m_scaleY; }
     const OtherAppPromotion& getPromotion() const { return m_promotion; }
+    // The lock in front of the grown-ups' corner while it is open, else nullptr.
+    PopupKidsLock* getParentsLock() const;
 
     // --- scene hooks ---------------------------------------------------------------------
     void onEnterTransitionDidFinish() override;
@@ -97,4 +107,6 @@ private:
     engine::RefPtr<engine::Node> m_topHolder;
     double m_lastBackPress = 0;
     OtherAppPromotion m_promotion;
+    engine::RefPtr<PopupKidsLock> m_parentsLock;
+    bool m_leaving = false; // the corner is on its way in
 };
