@@ -109,10 +109,8 @@ void GameDrawScene::initCanvas() {
     fillSprite = engine::Sprite::create(strutil::format(kColorPicture, pictureId));
     paperSprite = engine::Sprite::create(kPaperPicture);
     for (engine::Sprite* fill : {fillSprite.get(), paperSprite.get()}) {
-        if (!fill)
-            continue;
-        fill->setPosition(centre);
-        fill->setBlendFunc(revealBlend);
+        if (fill)
+            fill->setPosition(centre);
     }
     stampSprite = engine::Sprite::create(kStampPicture);
     if (stampSprite) {
@@ -130,20 +128,15 @@ bool GameDrawScene::makeCanvasTargets() {
     const int height = static_cast<int>(size.height);
     const Vec2 centre = LumoUtil::getCenterOfContentSize(drawNode.get());
     canvasTexture = engine::RenderTexture::create(width, height);
-    scratchTexture = engine::RenderTexture::create(width, height);
-    if (!canvasTexture || !scratchTexture) {
+    if (!canvasTexture) {
         debug(strutil::format("cannot make the %d x %d canvas", width, height));
-        canvasTexture.reset();
-        scratchTexture.reset();
         return false;
     }
-    for (engine::RenderTexture* target : {canvasTexture.get(), scratchTexture.get()}) {
-        target->getSprite()->setBlendFunc(stampBlend); // premultiplied
-        target->ignoreAnchorPointForPosition(false);
-        target->setAnchorPoint(Vec2(0.5f, 0.5f));
-        target->setPosition(centre);
-        target->clear(0, 0, 0, 0);
-    }
+    canvasTexture->getSprite()->setBlendFunc(stampBlend); // premultiplied
+    canvasTexture->ignoreAnchorPointForPosition(false);
+    canvasTexture->setAnchorPoint(Vec2(0.5f, 0.5f));
+    canvasTexture->setPosition(centre);
+    canvasTexture->clear(0, 0, 0, 0);
     drawNode->addChild(canvasTexture.get());
     return true;
 }
@@ -207,9 +200,9 @@ void GameDrawScene::keepPaintingCopy() {
 }
 
 void GameDrawScene::restorePaintingAfterContextLoss() {
-    if (!canvasTexture || !scratchTexture)
+    if (!canvasTexture)
         return;
-    if (!canvasTexture->recreateAfterContextLoss() || !scratchTexture->recreateAfterContextLoss()) {
+    if (!canvasTexture->recreateAfterContextLoss()) {
         debug("cannot make the canvas again after the surface was re-created");
         return;
     }

@@ -9,11 +9,10 @@
 //    1..10.
 //  - Strokes (GameDrawSceneStroke.cpp): each touch event on the canvas queues a segment, a row
 //    of stamps a quarter of the brush size apart, recorded with the tool, colour and size of
-//    that moment; once per frame the queue is drained: each segment's stamps are rendered
-//    into scratchTexture as a coverage mask, the mask cuts the fill (the paper tinted with the
-//    tool colour, or the reference colouring for the magic tools) and the result is laid over
-//    canvasTexture (detail/CanvasPainter.h; both passes clipped to the segment's box). A long
-//    jump is split into segments of at most kMaxStampsPerSegment stamps along the same line.
+//    that moment; once per frame the queue is drained in one pass over canvasTexture: each
+//    stamp lays the fill (the paper tinted with the tool colour, or the reference colouring
+//    for the magic tools) where it covers the canvas (detail/CanvasPainter.h). A long jump is
+//    split into segments of at most kMaxStampsPerSegment stamps along the same line.
 //    Stroke sounds start with a segment and play again once their length has passed.
 //  - The tool menu (GameDrawSceneMenu.cpp, GamaDrawToolTable.h): two tabs (crayons, brushes),
 //    the scrolling tool list, and on screens narrower than 1.7 : 1 the slide-away menu with its
@@ -162,16 +161,15 @@ private:
     void queueSegment(const engine::Vec2& from, const engine::Vec2& to, int count);
     void queueMove(const engine::Vec2& point);
     bool insideCanvas(const engine::Vec2& point) const;
-    void drawSegment(const PendingDrawInfo& segment);
     void playStrokeSound(const std::string& toolType);
-    // The fill of a segment of `toolType` (nullptr when its picture is missing).
-    engine::Sprite* fillFor(const PendingDrawInfo& segment);
+    // The fill picture of a tool of `toolType` (nullptr when the picture is missing).
+    engine::Sprite* fillFor(const std::string& toolType) const;
 
     // Keeping the painting across the background and a lost GL context.
     void observeLifecycle(bool on);
     void keepPaintingCopy();
     void restorePaintingAfterContextLoss();
-    // Makes canvasTexture (on drawNode) and scratchTexture, cleared; false when GL refuses.
+    // Makes canvasTexture (on drawNode), cleared; false when GL refuses.
     bool makeCanvasTargets();
 
     // Saving.
@@ -204,9 +202,7 @@ private:
     engine::RefPtr<engine::Sprite> fillSprite;  // the reference colouring (magic tools)
     engine::RefPtr<engine::Sprite> paperSprite; // the paper, tinted by the tool colour
     engine::RefPtr<engine::RenderTexture> canvasTexture;
-    engine::RefPtr<engine::RenderTexture> scratchTexture;
     const engine::BlendFunc stampBlend{engine::blend::One, engine::blend::OneMinusSrcAlpha};
-    const engine::BlendFunc revealBlend{engine::blend::DstAlpha, engine::blend::Zero};
     std::deque<PendingDrawInfo> pendingDraws;
     bool drawing = false;
     engine::Vec2 lastPoint;

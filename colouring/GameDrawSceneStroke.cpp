@@ -10,6 +10,7 @@
 #include "host/ZelGameUtils.h"
 
 #include <cmath>
+#include <vector>
 
 using engine::Vec2;
 
@@ -115,37 +116,35 @@ void GameDrawScene::queueSegment(const Vec2& from, const Vec2& to, int count) {
 }
 
 void GameDrawScene::onUpdatePendingDraws(float) {
-    while (!pendingDraws.empty()) {
-        const PendingDrawInfo segment = pendingDraws.front();
-        pendingDraws.pop_front();
-        drawSegment(segment);
-    }
-}
-
-engine::Sprite* GameDrawScene::fillFor(const PendingDrawInfo& segment) {
-    if (isMagic(segment.toolType))
-        return fillSprite.get();
-    if (paperSprite)
-        paperSprite->setColor(segment.color);
-    return paperSprite.get();
-}
-
-void GameDrawScene::drawSegment(const PendingDrawInfo& segment) {
-    engine::Sprite* fill = fillFor(segment);
-    if (!fill || !stampSprite) {
-        engine::logPrint(engine::LogPriority::Debug, kTag,
-                         "no %s picture: the segment is not painted",
-                         fill ? "stamp" : (isMagic(segment.toolType) ? "colour" : "paper"));
+    if (pendingDraws.empty())
         return;
+    std::vector<colouring_detail::StampRow> rows;
+    rows.reserve(pendingDraws.size());
+    for (const PendingDrawInfo& segment : pendingDraws) {
+        engine::Sprite* fill = fillFor(segment.toolType);
+        if (!fill || !stampSprite) {
+            engine::logPrint(engine::LogPriority::Debug, kTag,
+                             "no %s picture: the segment is not painted",
+                             fill ? "stamp" : (isMagic(segment.toolType) ? "colour" : "paper"));
+            continue;
+        }
+        colouring_detail::StampRow row;
+        row.from = segment.from;
+        row.to = segment.to;
+        row.count = segment.count;
+        row.size = segment.size;
+        row.fill = fill;
+        // The reference colouring shows as it is; the paper takes the tool's colour.
+        row.tint = isMagic(segment.toolType) ? engine::Color3B{255, 255, 255} : segment.color;
+        rows.push_back(row);
+        playStrokeSound(segment.toolType);
     }
-    colouring_detail::StampRow row;
-    row.from = segment.from;
-    row.to = segment.to;
-    row.count = segment.count;
-    row.size = segment.size;
-    colouring_detail::paintStampRow(canvasTexture.get(), scratchTexture.get(), stampSprite.get(),
-                                    fill, row);
-    playStrokeSound(segment.toolType);
+    pendingDraws.clear();
+    colouring_detail::paintStampRows(canvasTexture.get(), stampSprite.get(), rows);
+}
+
+engine::Sprite* GameDrawScene::fillFor(const std::string& toolType) const {
+    return isMagic(toolType) ? fillSprite.get() : paperSprite.get();
 }
 
 void GameDrawScene::playStrokeSound(const std::string& toolType) {

@@ -1,9 +1,9 @@
 // Painting benchmarks of the colouring scene on a 1366 x 768 headless surface with the director in
 // virtual time. Prints one "FIGURE <name> <value>" line per figure:
-//   colouring.segment_vs_full_canvas     rendering one typical segment of a stroke (brush 40, a
-//                                        100-unit move: ten stamps, the mask, the fill and the
-//                                        canvas pass, both passes scissored to the segment) ÷
-//                                        one full-canvas composite pass of the same 860 x 600
+//   colouring.segment_vs_full_canvas     rendering one typical segment of a stroke into the
+//                                        canvas (brush 40, a 100-unit move: ten stamps laying
+//                                        the fill, one pass of their own pixels) ÷ one
+//                                        full-canvas composite pass of the same 860 x 600
 //                                        canvas (goal ≤ 0.25)
 //   colouring.fast_stroke_frame_vs_idle  a frame of the colouring scene that drains eight such
 //                                        segments (a fast finger) ÷ an idle frame of the same
@@ -105,16 +105,16 @@ void writePicture(const std::filesystem::path& file, int w, int h, bool soft) {
 // One segment against one full-canvas pass, on the painter alone.
 double segmentVsFullCanvas() {
     RefPtr<RenderTexture> canvas = RenderTexture::create(kCanvasWidth, kCanvasHeight);
-    RefPtr<RenderTexture> scratch = RenderTexture::create(kCanvasWidth, kCanvasHeight);
+    // The full-canvas pass lays a canvas-sized layer over the canvas.
+    RefPtr<RenderTexture> layer = RenderTexture::create(kCanvasWidth, kCanvasHeight);
     RefPtr<Sprite> stamp = Sprite::createWithTexture(texture(32, 32, true).get());
     RefPtr<Sprite> fill =
         Sprite::createWithTexture(texture(kCanvasWidth, kCanvasHeight, false).get());
     stamp->setBlendFunc({blend::One, blend::OneMinusSrcAlpha});
-    fill->setBlendFunc({blend::DstAlpha, blend::Zero});
     fill->setPosition(Vec2(kCanvasWidth / 2.0f, kCanvasHeight / 2.0f));
-    scratch->getSprite()->setBlendFunc(BlendFunc::alphaPremultiplied());
+    layer->getSprite()->setBlendFunc(BlendFunc::alphaPremultiplied());
     canvas->clear(0, 0, 0, 0);
-    scratch->clear(0, 0, 0, 0);
+    layer->clear(0, 0, 0, 0);
 
     const auto [segment, fullPass] = secondsPerInTurns(
         [&](int i) {
@@ -123,12 +123,13 @@ double segmentVsFullCanvas() {
             row.to = Vec2(row.from.x + 100, row.from.y);
             row.count = 10;
             row.size = 40;
-            colouring_detail::paintStampRow(canvas.get(), scratch.get(), stamp.get(), fill.get(),
-                                            row);
+            row.fill = fill.get();
+            row.tint = Color3B{200, 120, 40};
+            colouring_detail::paintStampRows(canvas.get(), stamp.get(), {row});
         },
         [&](int) {
             canvas->begin();
-            scratch->getSprite()->visit();
+            layer->getSprite()->visit();
             canvas->end();
         });
     std::printf("segment: %.3f ms, full-canvas pass: %.3f ms\n", segment * 1000, fullPass * 1000);

@@ -1,6 +1,7 @@
 #include "colouring/detail/CanvasPainter.h"
 
 #include "engine/renderer/Renderer.h"
+#include "engine/renderer/ShaderCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,41 +9,23 @@
 namespace colouring_detail {
 namespace {
 
-// The scissor test on the given box while it lives; the previous state comes back after.
-class ScopedScissor {
-public:
-    ScopedScissor(const PixelBox& box, bool on) : m_on(on) {
-        if (!m_on)
-            return;
-        engine::Renderer& renderer = engine::Renderer::getInstance();
-        renderer.flush();
-        m_wasEnabled = renderer.isScissorEnabled();
-        renderer.getScissorBox(m_previousBox);
-        renderer.setScissorBox(box.x, box.y, box.width, box.height);
-        renderer.setScissorEnabled(true);
-    }
-    ~ScopedScissor() {
-        if (!m_on)
-            return;
-        engine::Renderer& renderer = engine::Renderer::getInstance();
-        renderer.flush();
-        renderer.setScissorEnabled(m_wasEnabled);
-        renderer.setScissorBox(m_previousBox[0], m_previousBox[1], m_previousBox[2],
-                               m_previousBox[3]);
-    }
-    ScopedScissor(const ScopedScissor&) = delete;
-    ScopedScissor& operator=(const ScopedScissor&) = delete;
-
-private:
-    bool m_on;
-    bool m_wasEnabled = false;
-    int m_previousBox[4] = {0, 0, 0, 0};
-};
-
 engine::Vec2 stampPosition(const StampRow& row, int i) {
     const float t = static_cast<float>(i) / static_cast<float>(row.count);
     return engine::Vec2(row.from.x + (row.to.x - row.from.x) * t,
                         row.from.y + (row.to.y - row.from.y) * t);
+}
+
+// The fill's picture where the sprite lies on the canvas (the fill has no parent: its parent
+// space is the canvas's).
+engine::FillMapping fillMappingOf(const engine::Sprite& fill) {
+    engine::Quad quad = fill.currentQuad();
+    const engine::AffineTransform toCanvas = fill.nodeToParentTransform();
+    for (engine::Vertex* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr}) {
+        const engine::Vec2 p = toCanvas.apply(engine::Vec2(corner->x, corner->y));
+        corner->x = p.x;
+        corner->y = p.y;
+    }
+    return engine::FillMapping::forQuad(quad);
 }
 
 } // namespace
@@ -72,36 +55,35 @@ PixelBox stampBox(const StampRow& row, const engine::Size& stampSize, int width,
     return box;
 }
 
-void paintStampRow(engine::RenderTexture* canvas, engine::RenderTexture* scratch,
-                   engine::Sprite* stamp, engine::Sprite* fill, const StampRow& row, Clip clip) {
-    if (!canvas || !scratch || !stamp || !fill || !stamp->getTexture() || row.count < 1)
+void paintStampRows(engine::RenderTexture* canvas, engine::Sprite* stamp,
+                    const std::vector<StampRow>& rows) {
+    if (!canvas || !stamp || !stamp->getTexture() || rows.empty())
         return;
-    const PixelBox box = stampBox(row, stamp->getTexture()->getContentSize(), canvas->pixelsWide(),
-                                  canvas->pixelsHigh());
-    const bool clipped = clip == Clip::SegmentBox;
-    if (clipped && box.empty())
-        return; // every stamp lies outside the canvas
-    const float scale = row.size / stamp->getTexture()->getContentSize().width;
+    engine::ShaderProgram* coverageFill =
+        engine::ShaderCache::getInstance().getProgram(engine::ShaderKind::CoverageFill);
+    if (!coverageFill)
+        return; // logged by the cache
+    const engine::Size stampSize = stamp->getTexture()->getContentSize();
+    const engine::RefPtr<engine::ShaderProgram> stampProgram = stamp->getShaderProgram();
+    engine::Renderer& renderer = engine::Renderer::getInstance();
 
-    scratch->begin();
-    {
-        ScopedScissor scissor(box, clipped);
-        engine::Renderer::getInstance().clear(engine::Color4F{0, 0, 0, 0});
-        stamp->setScale(scale);
+    canvas->begin();
+    stamp->setShaderProgram(coverageFill);
+    for (const StampRow& row : rows) {
+        if (!row.fill || !row.fill->getTexture() ||
+            stampBox(row, stampSize, canvas->pixelsWide(), canvas->pixelsHigh()).empty())
+            continue;
+        renderer.setCoverageFill(row.fill->getTexture(), fillMappingOf(*row.fill));
+        stamp->setColor(row.tint);
+        stamp->setScale(row.size / stampSize.width);
         for (int i = 0; i < row.count; ++i) {
             stamp->setPosition(stampPosition(row, i));
             stamp->visit();
         }
-        fill->visit();
-    }
-    scratch->end();
-
-    canvas->begin();
-    {
-        ScopedScissor scissor(box, clipped);
-        scratch->getSprite()->visit();
     }
     canvas->end();
+    renderer.setCoverageFill(nullptr, engine::FillMapping());
+    stamp->setShaderProgram(stampProgram.get());
 }
 
 } // namespace colouring_detail

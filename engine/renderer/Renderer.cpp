@@ -50,6 +50,19 @@ void toMatrix4(const AffineTransform& t, GLfloat out[16]) {
 
 } // namespace
 
+FillMapping FillMapping::forQuad(const Quad& quad) {
+    FillMapping mapping;
+    const float width = quad.tr.x - quad.bl.x;
+    const float height = quad.tr.y - quad.bl.y;
+    if (width == 0 || height == 0)
+        return mapping; // a degenerate quad shows one texel at most: any mapping will do
+    mapping.scaleU = (quad.tr.u - quad.bl.u) / width;
+    mapping.scaleV = (quad.tr.v - quad.bl.v) / height;
+    mapping.offsetU = quad.bl.u - quad.bl.x * mapping.scaleU;
+    mapping.offsetV = quad.bl.v - quad.bl.y * mapping.scaleV;
+    return mapping;
+}
+
 Renderer& Renderer::getInstance() {
     static Renderer* const s_renderer = new Renderer(); // used by textures released at exit
     return *s_renderer;
@@ -142,6 +155,8 @@ void Renderer::drawQuads(Texture2D* texture, ShaderProgram* program, BlendFunc b
     if (!program)
         program = ShaderCache::getInstance().getProgram(ShaderKind::PositionTextureColor);
     ENGINE_FAIL_IF(!program, , "renderer: no textured program");
+    ENGINE_FAIL_IF(program->fillMappingLocation() >= 0 && !m_fillTexture, ,
+                   "renderer: coverage-fill quads without a fill (call setCoverageFill first)");
     beginBatch({texture->glName(), program, blend, program->alphaReference()});
     if (m_batchProgram.get() != program)
         m_batchProgram = program;
@@ -258,6 +273,35 @@ void Renderer::applyUniforms(ShaderProgram* program, float alphaReference) {
         uniforms.alphaReference = alphaReference;
         uniforms.alphaReferenceSet = true;
     }
+    if (program->fillMappingLocation() >= 0 &&
+        (!uniforms.fillMappingSet || !(uniforms.fillMapping == m_fillMapping))) {
+        glUniform4f(program->fillMappingLocation(), m_fillMapping.scaleU, m_fillMapping.scaleV,
+                    m_fillMapping.offsetU, m_fillMapping.offsetV);
+        ++m_stats.glStateCalls;
+        uniforms.fillMapping = m_fillMapping;
+        uniforms.fillMappingSet = true;
+    }
+}
+
+void Renderer::bindFillTexture(unsigned glTexture) {
+    if (glTexture == m_boundFillTexture)
+        return;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glTexture);
+    glActiveTexture(GL_TEXTURE0);
+    m_boundFillTexture = glTexture;
+    ++m_stats.glStateCalls;
+}
+
+void Renderer::setCoverageFill(Texture2D* texture, const FillMapping& mapping) {
+    if (texture == m_fillTexture.get() && mapping == m_fillMapping)
+        return;
+    if (!m_vertices.empty() && m_batchProgram && m_batchProgram->fillMappingLocation() >= 0) {
+        flush();
+        ++m_stats.stateChanges;
+    }
+    m_fillTexture = texture;
+    m_fillMapping = mapping;
 }
 
 void Renderer::flush() {
@@ -274,6 +318,8 @@ void Renderer::flush() {
     applyUniforms(program, m_batchKey.alphaReference);
     if (m_batchKey.texture != 0)
         bindTexture(m_batchKey.texture);
+    if (program->fillMappingLocation() >= 0 && m_fillTexture)
+        bindFillTexture(m_fillTexture->glName());
     applyBlend(m_batchKey.blend);
     bindVertexLayout();
 
@@ -363,11 +409,14 @@ void Renderer::forgetProgram(unsigned glProgram) {
 void Renderer::forgetTexture(unsigned glTexture) {
     if (m_boundTexture == glTexture)
         m_boundTexture = 0;
+    if (m_boundFillTexture == glTexture)
+        m_boundFillTexture = 0;
 }
 
 void Renderer::invalidateStateCache() {
     m_boundProgram = 0;
     m_boundTexture = 0;
+    m_boundFillTexture = 0;
     m_boundBlend = kUnknownBlend;
     m_vertexLayoutBound = false;
     m_programUniforms.clear();
@@ -377,6 +426,7 @@ void Renderer::releaseGLObjects() {
     m_vertices.clear();
     m_batchProgram.reset();
     m_batchTexture.reset();
+    m_fillTexture.reset();
     m_vertexBuffer = 0;
     m_indexBuffer = 0;
     invalidateStateCache();

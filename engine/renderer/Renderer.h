@@ -14,6 +14,11 @@
 // each program's projection and alpha-reference uniforms) skips redundant GL calls.
 // BlendFunc::disabled() (one, zero) switches GL blending off.
 //
+// Quads of the coverage-fill program (ShaderKind::CoverageFill) take their colour from a
+// second texture, the fill, bound to texture unit 1 and sampled where each fragment lies on
+// the target: setCoverageFill() names it and its mapping, and flushes when either changes, so
+// quads keep the fill that was set when they were submitted.
+//
 // Render thread only. One process-wide instance; it needs a current GL context from the
 // first draw on.
 #pragma once
@@ -39,6 +44,19 @@ struct Vertex {
 // Corners of a textured quad: bottom-left, bottom-right, top-left, top-right.
 struct Quad {
     Vertex bl, br, tl, tr;
+};
+
+// Where a coverage-fill quad reads its fill: at the target point (x, y) the fill texture's
+// coordinates are (x * scaleU + offsetU, y * scaleV + offsetV).
+struct FillMapping {
+    float scaleU = 0, scaleV = 0, offsetU = 0, offsetV = 0;
+    // The mapping that shows the fill as `quad` (axis-aligned, corners in target points)
+    // would show its texture.
+    static FillMapping forQuad(const Quad& quad);
+    bool operator==(const FillMapping& o) const {
+        return scaleU == o.scaleU && scaleV == o.scaleV && offsetU == o.offsetU &&
+               offsetV == o.offsetV;
+    }
 };
 
 struct RenderStats {
@@ -93,6 +111,11 @@ public:
     void setScissorBox(int x, int y, int width, int height);
     void getScissorBox(int out[4]) const;
 
+    // --- the fill of coverage-fill quads (texture unit 1; flushes when it changes) ---
+    // The renderer keeps the texture until another one (or nullptr) is set. Coverage-fill
+    // quads submitted while no fill is set are logged and dropped.
+    void setCoverageFill(Texture2D* texture, const FillMapping& mapping);
+
     // --- statistics, reset by the director at the start of each frame ---
     const RenderStats& stats() const { return m_stats; }
     void resetStats() { m_stats = {}; }
@@ -134,6 +157,7 @@ private:
     bool ensureBuffers();
     void applyBlend(BlendFunc blend);
     void applyUniforms(ShaderProgram* program, float alphaReference);
+    void bindFillTexture(unsigned glTexture);
     void bindVertexLayout();
     // Transforms the quads by the model-view matrix into the pending batch.
     void appendQuads(const Quad* quads, size_t count);
@@ -149,11 +173,14 @@ private:
     RefPtr<ShaderProgram> m_batchProgram; // keeps the batch's program alive until flushed
     RefPtr<Texture2D> m_batchTexture;     // and its texture
     std::vector<Vertex> m_vertices;       // pending batch, 4 per quad
+    RefPtr<Texture2D> m_fillTexture;      // the coverage fill, kept while it is set
+    FillMapping m_fillMapping;
     unsigned m_vertexBuffer = 0;
     unsigned m_indexBuffer = 0;
 
     unsigned m_boundProgram = 0;
     unsigned m_boundTexture = 0;
+    unsigned m_boundFillTexture = 0; // on texture unit 1
     BlendFunc m_boundBlend{0xffffffffu, 0xffffffffu};
     bool m_vertexLayoutBound = false;
     // Uniform values last set per GL program (uniforms belong to the program object).
@@ -162,6 +189,8 @@ private:
         bool projectionSet = false;
         float alphaReference = 0;
         bool alphaReferenceSet = false;
+        FillMapping fillMapping;
+        bool fillMappingSet = false;
     };
     std::unordered_map<unsigned, ProgramUniforms> m_programUniforms;
 

@@ -2,9 +2,15 @@
 
 #include "engine/base/Log.h"
 
+#include <string>
+
 namespace engine {
 namespace {
 
+// With COVERAGE_FILL defined, the vertex shader of the coverage-fill program: the fill is read
+// where the fragment lies on the target. The vertex positions are target points (the renderer
+// transforms quads on the CPU), mapped to the fill's texture coordinates by u_fillMapping =
+// (scale u, scale v, offset u, offset v).
 const char* const kVertexTextured = R"(
 attribute vec2 a_position;
 attribute vec4 a_color;
@@ -12,10 +18,17 @@ attribute vec2 a_texCoord;
 uniform mat4 u_projection;
 varying lowp vec4 v_color;
 varying mediump vec2 v_texCoord;
+#ifdef COVERAGE_FILL
+uniform vec4 u_fillMapping;
+varying mediump vec2 v_fillCoord;
+#endif
 void main() {
     gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
     v_color = a_color;
     v_texCoord = a_texCoord;
+#ifdef COVERAGE_FILL
+    v_fillCoord = a_position * u_fillMapping.xy + u_fillMapping.zw;
+#endif
 }
 )";
 
@@ -42,6 +55,18 @@ void main() {
     if (color.a <= u_alphaReference)
         discard;
     gl_FragColor = color;
+}
+)";
+
+const char* const kFragmentCoverageFill = R"(
+precision mediump float;
+uniform sampler2D u_texture;
+uniform sampler2D u_fill;
+varying lowp vec4 v_color;
+varying mediump vec2 v_texCoord;
+varying mediump vec2 v_fillCoord;
+void main() {
+    gl_FragColor = texture2D(u_fill, v_fillCoord) * v_color * texture2D(u_texture, v_texCoord).a;
 }
 )";
 
@@ -87,6 +112,12 @@ ShaderProgram* ShaderCache::getProgram(ShaderKind kind) {
         break;
     case ShaderKind::PositionColor:
         program = ShaderProgram::create(kind, "PositionColor", kVertexColor, kFragmentColor);
+        break;
+    case ShaderKind::CoverageFill:
+        program = ShaderProgram::create(
+            kind, "CoverageFill",
+            (std::string("#define COVERAGE_FILL\n") + kVertexTextured).c_str(),
+            kFragmentCoverageFill);
         break;
     }
     ENGINE_FAIL_IF(!program, nullptr, "shader cache: built-in program %d failed to build",

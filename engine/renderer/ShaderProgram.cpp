@@ -84,12 +84,17 @@ bool ShaderProgram::build() {
     m_program = program;
     m_projectionLocation = glGetUniformLocation(program, "u_projection");
     m_alphaReferenceLocation = glGetUniformLocation(program, "u_alphaReference");
+    m_fillMappingLocation = glGetUniformLocation(program, "u_fillMapping");
+    // Sets the samplers once: the quad's texture on unit 0 (which the renderer keeps active),
+    // the fill on unit 1.
     const GLint sampler = glGetUniformLocation(program, "u_texture");
-    if (sampler >= 0) {
-        // Sets the sampler once; the renderer keeps texture unit 0 active.
+    const GLint fillSampler = glGetUniformLocation(program, "u_fill");
+    if (sampler >= 0 || fillSampler >= 0)
         Renderer::getInstance().useProgram(program);
+    if (sampler >= 0)
         glUniform1i(sampler, 0);
-    }
+    if (fillSampler >= 0)
+        glUniform1i(fillSampler, 1);
     return true;
 }
 
@@ -105,6 +110,7 @@ bool ShaderProgram::reload() {
     m_program = 0; // the old object died with its context
     m_projectionLocation = -1;
     m_alphaReferenceLocation = -1;
+    m_fillMappingLocation = -1;
     return build();
 }
 

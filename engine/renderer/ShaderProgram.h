@@ -1,6 +1,7 @@
 // ShaderProgram: a linked GL program with the engine's fixed attribute layout
 // (position = 0, colour = 1, texture coordinate = 2) and the uniforms the engine sets:
-// the projection matrix and, for the alpha-tested variant, the alpha reference.
+// the projection matrix, for the alpha-tested variant the alpha reference, and for the
+// coverage-fill variant the fill's mapping (its sampler `u_fill` reads texture unit 1).
 #pragma once
 
 #include "engine/base/Ref.h"
@@ -13,6 +14,9 @@ enum class ShaderKind {
     PositionTextureColor,          // textured, vertex-coloured (sprites, labels)
     PositionTextureColorAlphaTest, // the same, discarding fragments with alpha <= reference
     PositionColor,                 // plain vertex colour (colour layers, solid masks)
+    CoverageFill, // the quad's texture gives coverage only (its alpha); the colour is the
+                  // renderer's fill texture at the fragment's target position, times the
+                  // vertex colour (brushes that paint a picture through a soft stamp)
 };
 
 class ShaderProgram : public Ref {
@@ -31,6 +35,8 @@ public:
     unsigned glProgram() const { return m_program; }
     int projectionLocation() const { return m_projectionLocation; }
     int alphaReferenceLocation() const { return m_alphaReferenceLocation; }
+    // -1 unless the program samples the renderer's fill (Renderer::setCoverageFill).
+    int fillMappingLocation() const { return m_fillMappingLocation; }
 
     // The alpha reference of the alpha-test variant: fragments with alpha <= reference are
     // discarded. Changing it ends the renderer's current batch, so draws keep their value.
@@ -53,6 +59,7 @@ private:
     unsigned m_program = 0;
     int m_projectionLocation = -1;
     int m_alphaReferenceLocation = -1;
+    int m_fillMappingLocation = -1;
     float m_alphaReference = 0;
 };
 

@@ -150,6 +150,45 @@ TEST_F(RendererTest, BlendAndProgramChangesEndBatches) {
     EXPECT_EQ(renderer.stats().quads, 5u);
 }
 
+// Coverage-fill quads: the colour is the fill where the fragment lies on the target (not where
+// the quad's own texture coordinates point), times the vertex colour, scaled by the quad
+// texture's alpha; a new fill ends the batch; no fill, no quads.
+TEST_F(RendererTest, CoverageFillQuadsPaintTheFillWhereTheyLie) {
+    Renderer& renderer = Renderer::getInstance();
+    ShaderProgram* coverageFill = ShaderCache::getInstance().getProgram(ShaderKind::CoverageFill);
+    ASSERT_NE(coverageFill, nullptr);
+    // The fill laid over (0, 0)-(64, 64): red, green on the top row; blue, white below.
+    auto fill = makeTexture(2, 2, {kRed, kGreen, kBlue, kWhite});
+    auto halfCover = makeSolidTexture({0, 0, 0, 128}); // only its alpha counts
+    auto fullCover = makeSolidTexture({0, 255, 0, 255});
+    const Quad topLeft = makeQuad({0, 32, 32, 32});
+    const Quad bottomRight = makeQuad({32, 0, 32, 32}, {255, 128, 0, 255});
+    const Quad topRight = makeQuad({40, 40, 16, 16});
+    {
+        testing_support::LogCapture log;
+        renderer.drawQuads(fullCover, coverageFill, BlendFunc::alphaPremultiplied(), &topLeft, 1);
+        EXPECT_TRUE(log.containsFragment("without a fill"));
+    }
+    renderer.flush();
+    EXPECT_EQ(renderer.stats().quads, 0u);
+
+    renderer.setCoverageFill(fill, FillMapping::forQuad(makeQuad({0, 0, 64, 64})));
+    renderer.drawQuads(fullCover, coverageFill, BlendFunc::alphaPremultiplied(), &topLeft, 1);
+    renderer.drawQuads(halfCover, coverageFill, BlendFunc::alphaPremultiplied(), &bottomRight, 1);
+    // The same fill placed a quarter higher: the top-right quad shows its bottom row.
+    renderer.setCoverageFill(fill, FillMapping::forQuad(makeQuad({0, 16, 64, 64})));
+    renderer.drawQuads(fullCover, coverageFill, BlendFunc::alphaPremultiplied(), &topRight, 1);
+    renderer.flush();
+    renderer.setCoverageFill(nullptr, FillMapping());
+
+    EXPECT_PIXEL_NEAR(8, 56, kRed, 0);
+    EXPECT_PIXEL_NEAR(24, 40, kRed, 0);
+    EXPECT_PIXEL_NEAR(48, 16, Color4B({128, 64, 0, 128}), 1); // white x tint x half
+    EXPECT_PIXEL_NEAR(44, 44, kWhite, 0);
+    EXPECT_PIXEL_NEAR(36, 48, kClear, 0);
+    EXPECT_EQ(renderer.stats().drawCalls, 3u); // two quad textures under the first fill, one more
+}
+
 TEST_F(RendererTest, ProjectionChangeFlushesTheBatchDrawnUnderTheOldOne) {
     auto texture = makeSolidTexture(kRed);
     Renderer& renderer = Renderer::getInstance();
