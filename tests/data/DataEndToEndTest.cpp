@@ -3,6 +3,7 @@
 // download queue fetches packages over loopback HTTP. The test thread plays the render thread:
 // every host report reaches native code inside its drain.
 #include "data/DataManager.h"
+#include "data/ParentsSettings.h"
 #include "framework/LumoUtil.h"
 #include "host/ZelGameContentProxy.h"
 #include "host/ZelGamePatcher.h"
@@ -121,9 +122,11 @@ protected:
         hosttest::HostTest::TearDown();
     }
 
-    void install() {
-        desktop::install(
-            {"--data-dir", m_data.string(), "--content-dir", m_content.string(), "--no-open-urls"});
+    void install(const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"--data-dir", m_data.string(), "--content-dir",
+                                         m_content.string(), "--no-open-urls"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        desktop::install(args);
     }
 
     // Drains the render-thread queue until `done` holds; the services work meanwhile.
@@ -347,6 +350,58 @@ TEST_F(DataEndToEndTest, AConnectionDroppedMidPackageIsRetriedThenTheNetworkNoti
     drainFor(0.5);
     EXPECT_FALSE(dm->isDownloadingNow());
     EXPECT_EQ(listener.ends.size(), 3u);
+}
+
+// The parents' corner's downloads on the real host: album 1 downloaded through its queue and
+// counted, its songs deleted from the data folder while album 2's stay, and with downloads kept
+// to Wi-Fi a device on mobile data fetches nothing.
+TEST_F(DataEndToEndTest, AnAlbumsSongsAreCountedDeletedAndNotFetchedOnMobileDataWhenWifiOnly) {
+    install();
+    ASSERT_TRUE(patch());
+    const std::vector<int> album = dm->getAlbumItemIds(1);
+    ASSERT_EQ(album, (std::vector<int>{101, 102, 103, 104}));
+    dm->downloadAllOfAlbum(1);
+    dm->downloadAllOfAlbum(2);
+    ASSERT_TRUE(drainUntil([&] { return !dm->isDownloadingNow(); }));
+    uint64_t albumBytes = 0;
+    for (const int id : album) {
+        ASSERT_TRUE(downloaded(id)) << id;
+        ASSERT_TRUE(fs::is_regular_file(deviceFile(package(id)))) << id;
+        albumBytes += static_cast<uint64_t>(package(id).size);
+    }
+    const AlbumStorage before = dm->getAlbumStorage(1);
+    EXPECT_EQ(before.songsOnDevice, 4);
+    EXPECT_EQ(before.songsInAlbum, 4);
+    EXPECT_EQ(before.bytesOnDevice, albumBytes);
+
+    dm->deleteAlbumSongs(1);
+    for (const int id : album) {
+        const fs::path file = deviceFile(package(id));
+        EXPECT_FALSE(fs::exists(file)) << file;
+        EXPECT_FALSE(fs::exists(file.string() + ".md5")) << file;
+        EXPECT_FALSE(downloaded(id)) << id;
+    }
+    EXPECT_TRUE(fs::is_regular_file(deviceFile(package(201))));
+    dm->refreshDatas();
+    const AlbumStorage after = dm->getAlbumStorage(1);
+    EXPECT_EQ(after.songsOnDevice, 0);
+    EXPECT_EQ(after.bytesOnDevice, 0u);
+    EXPECT_EQ(dm->getAlbumStorage(2).songsOnDevice, 4);
+
+    // The same data folder on a device that is on mobile data.
+    install({"--network", "mobile"});
+    ParentsSettings::setWifiOnly(true);
+    notices.toasts.clear();
+    dm->downloadAllOfAlbum(1);
+    drainFor(0.5);
+    EXPECT_FALSE(dm->isDownloadingNow());
+    for (const std::string& request : desktop::serverRequests())
+        EXPECT_EQ(request.find("/packages/"), std::string::npos) << request;
+    EXPECT_TRUE(notices.toasts.empty());
+    EXPECT_EQ(desktop::currentDialogText(),
+              std::optional<std::string>("<title_confirm> | <network_not_connected> | <btn_ok>"));
+    for (const int id : album)
+        EXPECT_FALSE(fs::exists(deviceFile(package(id)))) << id;
 }
 
 } // namespace

@@ -343,4 +343,38 @@ wait 1000
     }
 }
 
+// Downloads kept to Wi-Fi by the parents: on mobile data the album says there is no network
+// instead of asking, so does its download button, and nothing is fetched; once the device is
+// back on Wi-Fi the download button fetches the album.
+TEST_F(AlbumDownloadTest, OnlyOnWifiMobileDataFetchesNothingUntilWifiIsBack) {
+    writeScript("wifi-only.txt", R"(wait-scene MainScene 30000
+set-property parents_wifi_only true
+wait 500
+tap-node onVideo1Click
+wait-scene AlbumScene 5000
+wait-dialog 2000
+expect-dialog There is no network connection
+answer-dialog 0
+tap-node download
+wait-dialog 2000
+expect-dialog There is no network connection
+answer-dialog 0
+wait 1000
+expect-no-node sliderGauge
+expect-no-event download_complete
+set-network wifi
+tap-node download
+wait-gone download 60000
+expect-event download_complete
+)");
+    const AppRun app =
+        run("wifi-only.txt", std::string("--content-dir ") + quoted(PLAYROOM_BUILT_CONTENT) +
+                                 " --network mobile " + kFrame);
+    ASSERT_EQ(app.status, 0) << app.output;
+    size_t packages = 0;
+    for (const auto& file : fs::directory_iterator(path("data/downloads")))
+        packages += file.path().extension() == ".zip" ? 1 : 0;
+    EXPECT_EQ(packages, 4u);
+}
+
 } // namespace

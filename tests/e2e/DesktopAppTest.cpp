@@ -25,6 +25,7 @@ TEST_F(DesktopAppTest, DialogSoundAndVideoUnderTheScene) {
 wait-scene DesktopTestScene 2000
 wait-node permissionsGranted 2000
 shot before
+expect-no-event test_dialog
 tap-node onClickDialog
 answer-dialog 0
 wait-node dialogAnswered 500
@@ -124,6 +125,9 @@ TEST_F(DesktopAppTest, TheFirstFailedStepEndsTheRunNamingIt) {
         {"wait-node videoComplete 100\n", "FAIL 1 wait-node videoComplete 100: no visible node"},
         {"expect-sound sound/main/main_sound_btn.wav\n", "FAIL 1 expect-sound"},
         {"expect-event test_dialog\n", "FAIL 1 expect-event test_dialog: no event"},
+        {"tap-node onClickDialog\nanswer-dialog 0\nwait-node dialogAnswered 500\nexpect-no-event\n",
+         "FAIL 4 expect-no-event: event test_dialog was sent"},
+        {"set-network cable\n", "FAIL 1 set-network cable"},
         {"# the tag's K picks the integer tag\ntap-node onClickDialog#3\n",
          "FAIL 2 tap-node onClickDialog#3"},
     };

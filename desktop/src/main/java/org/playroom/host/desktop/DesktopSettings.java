@@ -61,7 +61,7 @@ public record DesktopSettings(Path dataDir, Path contentDir, String contentUrl, 
 
         Network(int hostValue) { this.hostValue = hostValue; }
 
-        static Network parse(String text) {
+        public static Network parse(String text) {
             switch (text.toLowerCase(Locale.ROOT)) {
             case "wifi":
             case "wi-fi":

@@ -29,6 +29,7 @@ import java.util.Map;
  *   expect-no-launch
  *   set-permission NAME grant|deny    expect-permission-request N CODE FLAG
  *   set-album-result VALUE  set-camera-capture photo|fail|never
+ *   set-network wifi|mobile|none      expect-no-event [NAME]
  * </pre>
  * TEXT (and VALUE) is the rest of the line. {@link #parse} refuses an unknown command or a
  * wrong argument count with the line's number, before anything runs.
@@ -68,7 +69,9 @@ final class Script {
         Map.entry("set-permission", new int[] {2, 2}),
         Map.entry("expect-permission-request", new int[] {3, 3}),
         Map.entry("set-album-result", new int[] {1, 1}),
-        Map.entry("set-camera-capture", new int[] {1, 1}));
+        Map.entry("set-camera-capture", new int[] {1, 1}),
+        Map.entry("set-network", new int[] {1, 1}),
+        Map.entry("expect-no-event", new int[] {0, 1}));
 
     // Which arguments are numbers (by command): the indexes that must parse.
     private static final Map<String, int[]> NUMBERS = Map.ofEntries(

@@ -6,6 +6,7 @@ import java.nio.file.Path;
 import java.util.List;
 import java.util.Map;
 import java.util.Optional;
+import org.playroom.host.desktop.DesktopSettings;
 import org.playroom.host.desktop.DialogQueue;
 import org.playroom.host.desktop.PermissionAnswers;
 import org.playroom.host.desktop.PhotoAlbum;
@@ -217,6 +218,11 @@ final class ScriptRunner {
         case "set-album-result":
             m_loop.backend().photoAlbum().setAnswer(PhotoAlbum.Answer.parse(a.get(0)));
             return true;
+        case "set-network":
+            m_loop.backend().setNetwork(DesktopSettings.Network.parse(a.get(0)));
+            return true;
+        case "expect-no-event":
+            return expectNoEvent(a.isEmpty() ? null : a.get(0));
         default:
             return fail("unknown command");
         }
@@ -355,13 +361,25 @@ final class ScriptRunner {
     }
 
     private boolean expectEvent(String name) {
+        return eventSinceStart(name) != null || fail("no event " + name + " since the start");
+    }
+
+    // Without a name: no event at all.
+    private boolean expectNoEvent(String name) {
+        Object sent = eventSinceStart(name);
+        return sent == null || fail("event " + sent + " was sent since the start");
+    }
+
+    // The name of the first event since the start called `name` (any event for null), or null.
+    private Object eventSinceStart(String name) {
         List<Map<String, Object>> events = m_loop.backend().events().read();
         for (int i = Math.min(m_eventsAtStart, events.size()); i < events.size(); ++i) {
-            if (name.equals(events.get(i).get("event"))) {
-                return true;
+            Object event = events.get(i).get("event");
+            if (name == null || name.equals(event)) {
+                return event;
             }
         }
-        return fail("no event " + name + " since the start");
+        return null;
     }
 
     private boolean shot(String name) {
