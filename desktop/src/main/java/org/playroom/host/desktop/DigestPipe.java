@@ -16,9 +16,9 @@ import java.util.concurrent.atomic.AtomicInteger;
  * The second half of a download's receive loop: writes the chunks the network thread has read
  * to the file and digests them, each on a thread of its own, and every 2 MiB written starts
  * forcing the file to the disk on a third thread, so that reading the network, writing, hashing
- * and flushing overlap instead of taking turns. The network thread then only reads: with MD5
- * about as fast as a loopback transfer, any other work on it (or on the digest thread) would
- * hold the whole download back.
+ * and flushing overlap instead of taking turns. The network thread then only reads: MD5 is
+ * slower than a loopback transfer, so any other work on the digest thread (or holding up the
+ * network thread) would hold the whole download back.
  *
  * <p>The network thread takes a free buffer with {@link #take}, fills it and hands it over with
  * {@link #submit}; the writer writes the chunks in order at the channel's position, the digest
@@ -51,6 +51,8 @@ final class DigestPipe implements AutoCloseable {
     private final FileChannel m_channel;
     private final Executor m_executor;
     private final BlockingQueue<byte[]> m_free;
+    private final int m_bufferSize;
+    private int m_unmade; // buffers not made yet; only the network thread touches it
     private final BlockingQueue<Chunk> m_toHash;
     private final BlockingQueue<Chunk> m_toWrite;
     private final CountDownLatch m_digested = new CountDownLatch(1);
@@ -76,9 +78,8 @@ final class DigestPipe implements AutoCloseable {
         m_free = new ArrayBlockingQueue<>(buffers);
         m_toHash = new ArrayBlockingQueue<>(buffers + 1);
         m_toWrite = new ArrayBlockingQueue<>(buffers + 1);
-        for (int i = 0; i < buffers; ++i) {
-            m_free.add(new byte[bufferSize]);
-        }
+        m_bufferSize = bufferSize;
+        m_unmade = buffers;
         executor.execute(this::digestLoop);
         try {
             executor.execute(this::writeLoop);
@@ -88,8 +89,20 @@ final class DigestPipe implements AutoCloseable {
         }
     }
 
-    /** A free buffer; waits while all of them are being written or hashed. */
+    /**
+     * A free buffer; a new one while fewer than the pipe's buffers are made (so the first chunk
+     * does not wait for all of them to be allocated and zeroed); waits while all of them are
+     * being written or hashed.
+     */
     byte[] take() throws IOException, InterruptedException {
+        byte[] free = m_free.poll();
+        if (free != null) {
+            return free;
+        }
+        if (m_unmade > 0) {
+            --m_unmade;
+            return new byte[m_bufferSize];
+        }
         while (true) {
             byte[] buffer = m_free.poll(100, TimeUnit.MILLISECONDS);
             if (buffer != null) {

@@ -118,7 +118,9 @@ public final class DownloadService implements AutoCloseable {
     private static final String TAG = "DownloadService";
     private static final String PART = ".part";
     private static final int BUFFER = 1 << 20;
-    private static final int PIPE_BUFFERS = 4;
+    // Room for 8 MiB between the network and the digest: MD5 is the slower side, and on a busy
+    // machine the two are held up at different moments; with 4 the digest waited for data more.
+    private static final int PIPE_BUFFERS = 8;
 
     private final Path m_folder;
     private final PostToRenderThread m_post;

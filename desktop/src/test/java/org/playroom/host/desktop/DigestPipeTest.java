@@ -2,6 +2,7 @@ package org.playroom.host.desktop;
 
 import static org.junit.Assert.assertArrayEquals;
 import static org.junit.Assert.assertEquals;
+import static org.junit.Assert.assertFalse;
 import static org.junit.Assert.assertTrue;
 import static org.junit.Assert.fail;
 
@@ -12,9 +13,15 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.nio.file.StandardOpenOption;
 import java.security.MessageDigest;
+import java.util.Collections;
+import java.util.IdentityHashMap;
 import java.util.Random;
+import java.util.Set;
+import java.util.concurrent.CountDownLatch;
 import java.util.concurrent.ExecutorService;
 import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+import java.util.concurrent.TimeUnit;
 import org.junit.After;
 import org.junit.Rule;
 import org.junit.Test;
@@ -93,6 +100,62 @@ public class DigestPipeTest {
                 fail("a write to a full device was taken");
             } catch (DigestPipe.WriteFailed expected) {
                 assertTrue(expected.getMessage(), expected.getCause() != null);
+            }
+        }
+    }
+
+    @Test
+    public void neverMakesMoreBuffersThanItHas() throws Exception {
+        // A digest that stops at its first chunk holds every buffer: the reader gets each of
+        // them once, then waits, and after the digest goes on gets one of the same again.
+        CountDownLatch go = new CountDownLatch(1);
+        MessageDigest stuck = new MessageDigest("MD5") {
+            private final MessageDigest m_md5 = Md5.jdkDigest();
+
+            @Override
+            protected void engineUpdate(byte input) {
+                engineUpdate(new byte[] {input}, 0, 1);
+            }
+
+            @Override
+            protected void engineUpdate(byte[] input, int offset, int length) {
+                try {
+                    go.await();
+                } catch (InterruptedException interrupted) {
+                    Thread.currentThread().interrupt();
+                }
+                m_md5.update(input, offset, length);
+            }
+
+            @Override
+            protected byte[] engineDigest() {
+                return m_md5.digest();
+            }
+
+            @Override
+            protected void engineReset() {
+                m_md5.reset();
+            }
+        };
+        Path file = folder.getRoot().toPath().resolve("held");
+        try (FileChannel channel =
+                 FileChannel.open(file, StandardOpenOption.CREATE, StandardOpenOption.WRITE);
+             DigestPipe pipe = new DigestPipe(stuck, channel, m_executor, BUFFERS, BUFFER)) {
+            try {
+                Set<byte[]> made = Collections.newSetFromMap(new IdentityHashMap<>());
+                for (int i = 0; i < BUFFERS; ++i) {
+                    byte[] buffer = pipe.take();
+                    made.add(buffer);
+                    pipe.submit(buffer, BUFFER);
+                }
+                assertEquals(BUFFERS, made.size());
+                Future<byte[]> next = m_executor.submit(pipe::take);
+                Thread.sleep(200);
+                assertFalse("a buffer beyond the pipe's was made", next.isDone());
+                go.countDown();
+                assertTrue(made.contains(next.get(10, TimeUnit.SECONDS)));
+            } finally {
+                go.countDown(); // the digest thread never stays held
             }
         }
     }

@@ -17,9 +17,10 @@ import org.junit.Test;
  * the library's digest.
  */
 public class NativeMd5Test {
-    private static final int[] LENGTHS = {0,   1,   55,  56,   57,  63,      64,
-                                          65,  119, 120, 127,  128, 129,     1000,
-                                          4096, 65536 * 4 + 17, (1 << 20) * 3 + 5};
+    // Around a block, both cases of the padding, and many blocks over several native calls
+    // (256 KiB + 17 and 3 MiB + 5 bytes).
+    private static final int[] LENGTHS = {0,   1,   55,  56,  57,   63,   64,     65,     119,
+                                          120, 127, 128, 129, 1000, 4096, 262161, 3145733};
 
     @BeforeClass
     public static void loadLibrary() {
@@ -47,8 +48,10 @@ public class NativeMd5Test {
 
             assertArrayEquals(what + "whole", expected, Md5.newDigest().digest(bytes));
             assertArrayEquals(what + "in pieces", expected, inPieces(bytes, new Random(~length)));
-            assertArrayEquals(what + "heap buffer", expected, asBuffers(bytes, false, new Random(length)));
-            assertArrayEquals(what + "direct buffer", expected, asBuffers(bytes, true, new Random(length)));
+            assertArrayEquals(what + "heap buffer", expected,
+                              asBuffers(bytes, false, new Random(length)));
+            assertArrayEquals(what + "direct buffer", expected,
+                              asBuffers(bytes, true, new Random(length)));
 
             MessageDigest halfway = Md5.newDigest();
             halfway.update(bytes, 0, length / 2);
