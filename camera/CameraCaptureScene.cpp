@@ -9,6 +9,7 @@
 #include "engine/base/Create.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "framework/LumoSoundManager.h"
 #include "framework/LumoUtil.h"
@@ -65,7 +66,9 @@ bool CameraCaptureScene::initWithIndex(int character) {
     char file[80];
     std::snprintf(file, sizeof(file), kCharacterFormat, character);
     m_character = engine::Sprite::create(file);
-    if (!m_character) {
+    if (m_character) {
+        m_characterFile = engine::FileUtils::getInstance().fullPathForFilename(file);
+    } else {
         engine::logPrint(engine::LogPriority::Debug, kTag, "no character %s", file);
         m_character = engine::Sprite::create();
     }

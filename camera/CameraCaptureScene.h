@@ -11,10 +11,9 @@
 // 0.7 s; the photo freezes in the square (its centred square when it is not square); a
 // 512 x 512 thumbnail is written (a failure is only logged: nothing reads it back); the camera
 // stops; the storage permission is asked; the photo and the character are merged exactly as
-// they appeared (at the photo's resolution, at most 2048 px a side, smaller when the device
-// cannot make so large a picture; drawn and read back a piece a frame, so that no frame
-// stalls) and written as a JPEG of its own name into the album folder
-// (the writable directory, then the localised "app_title" as a safe folder name); the host is
+// they appeared (at the photo's resolution, at most 2048 px a side, smaller when so large a
+// picture cannot be made) and written as a JPEG of its own name into the album folder (the
+// writable directory, then the localised "app_title" as a safe folder name); the host is
 // asked to put it into the photo album and the camera starts again for the next photo. The
 // album's answer shows a toast (saved) or a message and the way back to the camera album
 // (failed); the scene's own failures (no photo, nothing writable, storage denied) end the same
@@ -22,12 +21,15 @@
 //
 // While a capture is processed (isBusy) the close button, the back key and a second capture
 // do nothing; a host that never answers a capture counts as a failure after kCaptureTimeout,
-// so the child can always leave. Each capture has its own number: a late answer or a worker's
-// completion that belongs to an earlier capture never changes the current one, and the album's
-// answer for a photo never touches the capture that follows it.
+// so the child can always leave. Each capture has its own stage and workers: a late answer or
+// a worker's completion that belongs to an earlier capture never changes the current one, and
+// the album's answer for a photo never touches the capture that follows it.
 //
-// Files are written on worker threads (framework/LumoImageWriter.h), polled once per frame;
-// everything else runs on the render thread.
+// The pixels never touch the render thread: workers (framework/LumoWorker.h), polled once per
+// frame, decode the photo and make its frozen preview's copy and the thumbnail, then merge the
+// photo with the character and write it (camera/detail/PhotoComposer.h); the render thread
+// only uploads the preview's copy, a picture of the preview's size. Everything else runs on
+// the render thread.
 //
 // Process-wide: saveRequestCount (the storage request's flag is set from the third request of
 // the process on) and deniedMessageCount (the storage-denied message shows twice per process
@@ -41,9 +43,11 @@
 #include "engine/scene/Sprite.h"
 #include "framework/LumoImageWriter.h"
 #include "framework/LumoScene.h"
+#include "framework/LumoWorker.h"
 #include "host/CameraProxy.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class CameraCaptureScene : public LumoScene,
@@ -69,14 +73,11 @@ public:
 
     // Where a capture is.
     enum class Stage {
-        Idle,             // live preview
-        WaitingForPhoto,  // capture sent, the host's answer not yet in
-        LoadingPhoto,     // the photo file is being decoded
-        DrawingThumbnail, // the photo is frozen in the square; its thumbnail comes next frame
-        WritingThumbnail, // a worker writes the thumbnail
-        AskingStorage,    // the storage permission is being asked
-        MergingPhoto,     // the merged photo is drawn and read back, a piece a frame
-        WritingMerged,    // a worker writes the merged photo
+        Idle,            // live preview
+        WaitingForPhoto, // capture sent, the host's answer not yet in
+        LoadingPhoto,    // a worker decodes the photo, makes its preview and the thumbnail
+        AskingStorage,   // the photo is frozen in the square; the storage permission is asked
+        WritingMerged,   // a worker merges the photo with the character and writes it
     };
 
     static int saveRequestCount;
@@ -127,11 +128,12 @@ public:
     engine::LayerColor* getRightBar() const { return m_rightBar.get(); }
     engine::Vec2 getBoundsMin() const { return m_boundsMin; }
     engine::Vec2 getBoundsMax() const { return m_boundsMax; }
-    // The merged photo of the last capture that got so far ("" before the first).
+    // The merged photo of the last capture that was written ("" before the first).
     const std::string& getMergedPath() const { return m_mergedPath; }
 
-    // How merged pictures get their render textures (the device's limits); tests replace it.
-    void setTargetMaker(camera_detail::TargetMaker maker) { m_targetMaker = std::move(maker); }
+    // How merged pictures get their memory (the device's limits); tests replace it. It runs on
+    // the merging worker.
+    void setCanvasMaker(camera_detail::CanvasMaker maker) { m_canvasMaker = std::move(maker); }
 
     // --- scene hooks ---------------------------------------------------------------------
     void onEnterTransitionDidFinish() override;
@@ -155,18 +157,14 @@ private:
     void setCharacterScale(float scale);
     void onShowWaitLoading();
     void onCaptureTimeout();
-    void onLoadOriginalImageComplete(engine::Texture2D* photo);
-    void writeThumbnail();
+    void onLoadOriginalImageComplete(camera_detail::CapturedPhoto captured);
+    void showFrozenPhoto(const engine::Image& preview);
     void onSaveThumbnailPicComplete(bool written);
     void askForStorage();
     void writeMergedPhoto();
-    void onSaveMergedPicComplete(bool written);
-    // Once per frame while a capture is processed: the stage's piece of work (the thumbnail,
-    // a piece of the merge) or the poll of the worker.
+    void onSaveMergedPicComplete(const LumoImageWriter::Outcome& outcome);
+    // Once per frame while a worker runs: its poll.
     void onCheckSaveAsync(float dt);
-    void stepMerge();
-    void writeMerged(std::unique_ptr<engine::Image> merged, int side);
-    void startJob(std::unique_ptr<engine::Image> image, const std::string& path, Stage stage);
     // The scene's own failure (1 or 2) of the capture in progress: the capture's state is
     // released, then the result table runs.
     void finishCapture(int result);
@@ -195,13 +193,15 @@ private:
 
     // The capture in progress.
     Stage m_stage = Stage::Idle;
-    int m_captureNumber = 0;
     std::string m_photoPath;
-    engine::RefPtr<engine::Sprite> m_photoSprite;  // the photo at full size
-    engine::RefPtr<engine::Sprite> m_previewPhoto; // the frozen photo in the square
+    std::optional<camera_detail::SquarePhoto> m_photo; // decoded, until it goes to the merge
+    engine::RefPtr<engine::Sprite> m_previewPhoto;     // the frozen photo in the square
     std::string m_mergedPath;
-    std::unique_ptr<camera_detail::PhotoMerge> m_merge; // the merged photo being made
-    std::unique_ptr<LumoImageWriter> m_writer;          // the file being written, if any
+    // The workers of the capture; one that is reset while it runs is detached and finishes on
+    // its own.
+    std::unique_ptr<LumoWorker<camera_detail::CapturedPhoto>> m_photoJob;
+    std::unique_ptr<LumoImageWriter> m_writer; // the merged photo being made and written
 
-    camera_detail::TargetMaker m_targetMaker = camera_detail::makeRenderTarget;
+    std::string m_characterFile; // the character picture's full path ("" when there is none)
+    camera_detail::CanvasMaker m_canvasMaker = camera_detail::makeCanvas;
 };

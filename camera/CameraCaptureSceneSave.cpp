@@ -8,13 +8,15 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/renderer/TextureCache.h"
+#include "engine/renderer/Texture2D.h"
+#include "engine/scene/Director.h"
 #include "framework/LumoPhotoFolder.h"
-#include "framework/detail/SceneHandle.h"
 #include "host/ZelGameMsgBox.h"
 #include "host/ZelGameUtils.h"
 #include "host/ZelGameWebLog.h"
 #include "scenes/LocalUtil.h"
+
+#include <cmath>
 
 using engine::Vec2;
 
@@ -32,7 +34,6 @@ void CameraCaptureScene::onClickCaptureBtn(engine::Ref*) {
     if (isBusy() || m_leaving)
         return;
     m_stage = Stage::WaitingForPhoto;
-    ++m_captureNumber;
     CameraProxy::capture(nullptr);
     scheduleOnce([this](float) { onCaptureTimeout(); }, kTimeoutTimer, kCaptureTimeout);
 }
@@ -81,52 +82,51 @@ void CameraCaptureScene::onCameraProxyCaptureComplete(const char*, bool success,
     }
     ZelGameWebLog::log("camera_btn_capture_succ", nullptr);
     m_photoPath = photoPath;
-    engine::TextureCache& cache = engine::TextureCache::getInstance();
-    cache.removeTextureForKey(m_photoPath);
     m_stage = Stage::LoadingPhoto;
-    // The scene may be gone when the picture is decoded: the callback holds a weak handle and
-    // the capture's number.
-    engine::RefPtr<lumo_detail::SceneHandle> handle(getHandle());
-    const int capture = m_captureNumber;
-    cache.addImageAsync(m_photoPath, [handle, capture](engine::Texture2D* photo) {
-        auto* scene = static_cast<CameraCaptureScene*>(handle->get());
-        if (scene && scene->m_captureNumber == capture && scene->m_stage == Stage::LoadingPhoto)
-            scene->onLoadOriginalImageComplete(photo);
-    });
+    // The preview's copy at the square's size in pixels, so that its upload is all the render
+    // thread does with the photo.
+    const int previewSide =
+        static_cast<int>(std::lround(m_previewFrame->getContentSize().width *
+                                     engine::Director::getInstance()->getContentScaleFactor()));
+    m_photoJob = std::make_unique<LumoWorker<camera_detail::CapturedPhoto>>();
+    const bool started =
+        m_photoJob->start([path = m_photoPath, previewSide,
+                           thumbnail = CameraAlbumScene::getThumbPhotoPath(m_characterNumber)] {
+            return camera_detail::prepareCapturedPhoto(path, previewSide, kThumbnailSide,
+                                                       thumbnail);
+        });
+    if (!started) {
+        finishCapture(CameraProxyAlbumFailed);
+        return;
+    }
+    schedule([this](float dt) { onCheckSaveAsync(dt); }, kSavePoll);
 }
 
-void CameraCaptureScene::onLoadOriginalImageComplete(engine::Texture2D* photo) {
-    m_photoSprite = photo ? engine::Sprite::createWithTexture(photo) : nullptr;
-    if (!m_photoSprite) {
+void CameraCaptureScene::onLoadOriginalImageComplete(camera_detail::CapturedPhoto captured) {
+    if (!captured.photo) {
         engine::logPrint(engine::LogPriority::Debug, kTag, "the photo %s cannot be read",
                          m_photoPath.c_str());
         finishCapture(CameraProxyAlbumFailed);
         return;
     }
-    // The still photo replaces the live picture: its centred square fills the preview square.
-    const engine::Rect square = camera_detail::centredSquare(photo->getContentSize());
-    m_previewPhoto = engine::Sprite::createWithTexture(photo, square);
-    if (m_previewPhoto && square.size.width > 0) {
-        const engine::Size frame = m_previewFrame->getContentSize();
-        m_previewPhoto->setAnchorPoint(Vec2(0.5f, 0.5f));
-        m_previewPhoto->setScale(frame.width / square.size.width);
-        m_previewPhoto->setPosition(Vec2(frame.width / 2, frame.height / 2));
-        m_previewFrame->addChild(m_previewPhoto.get());
-    }
-    // The frame that uploaded the photo has done enough: the thumbnail follows at the next.
-    m_stage = Stage::DrawingThumbnail;
-    schedule([this](float dt) { onCheckSaveAsync(dt); }, kSavePoll);
+    m_photo = std::move(captured.photo);
+    showFrozenPhoto(captured.preview);
+    onSaveThumbnailPicComplete(captured.thumbnailWritten);
 }
 
-void CameraCaptureScene::writeThumbnail() {
-    std::unique_ptr<engine::Image> thumbnail =
-        camera_detail::drawPhotoSquare(m_photoSprite->getTexture(), kThumbnailSide, m_targetMaker);
-    if (!thumbnail) {
-        onSaveThumbnailPicComplete(false);
+// The still photo replaces the live picture: its centred square fills the preview square.
+void CameraCaptureScene::showFrozenPhoto(const engine::Image& preview) {
+    auto texture = engine::RefPtr<engine::Texture2D>::adopt(new engine::Texture2D());
+    if (!texture->initWithImage(preview))
+        return; // logged; the capture goes on without the still picture
+    m_previewPhoto = engine::Sprite::createWithTexture(texture.get());
+    if (!m_previewPhoto)
         return;
-    }
-    startJob(std::move(thumbnail), CameraAlbumScene::getThumbPhotoPath(m_characterNumber),
-             Stage::WritingThumbnail);
+    const engine::Size frame = m_previewFrame->getContentSize();
+    m_previewPhoto->setAnchorPoint(Vec2(0.5f, 0.5f));
+    m_previewPhoto->setScale(frame.width / m_previewPhoto->getContentSize().width);
+    m_previewPhoto->setPosition(Vec2(frame.width / 2, frame.height / 2));
+    m_previewFrame->addChild(m_previewPhoto.get());
 }
 
 void CameraCaptureScene::onSaveThumbnailPicComplete(bool written) {
@@ -168,57 +168,47 @@ void CameraCaptureScene::onRequestPermissionResult(const engine::RequestPermissi
 
 void CameraCaptureScene::writeMergedPhoto() {
     camera_detail::CharacterPlacement placement;
-    placement.texture = m_character->getTexture();
+    placement.size = m_character->getContentSize();
     placement.centre = m_previewFrame->convertToNodeSpace(
         m_character->getParent()->convertToWorldSpace(m_character->getPosition()));
     placement.scale = m_characterScale;
     placement.previewSide = m_previewFrame->getContentSize().width;
-    m_merge = std::make_unique<camera_detail::PhotoMerge>(m_photoSprite->getTexture(), placement,
-                                                          m_targetMaker);
-    m_stage = Stage::MergingPhoto;
+    // The worker owns all it uses: the photo, the character's file and place, the texts of
+    // the folder and the name.
+    auto photo = std::make_shared<camera_detail::SquarePhoto>(std::move(*m_photo));
+    m_photo.reset();
+    LumoImageWriter::ImageMaker merge = [photo, placement, file = m_characterFile,
+                                         makeCanvas = m_canvasMaker]() mutable {
+        if (!file.empty())
+            placement.picture.initWithFile(file);
+        return camera_detail::mergePhoto(*photo, placement, makeCanvas);
+    };
+    // Named by the local time, never the name of an earlier photo the host may still copy.
+    LumoImageWriter::PathChooser choosePath =
+        [writable = engine::FileUtils::getInstance().getWritablePath(),
+         album = camera_detail::localized("app_title"),
+         time = ZelGameUtils::getLocalTimeWithDelta(0)] {
+            const std::string folder = LumoPhotoFolder::makeFolder(writable, album);
+            return folder.empty() ? std::string()
+                                  : LumoPhotoFolder::uniqueFilePath(folder, time, ".jpg");
+        };
+    m_stage = Stage::WritingMerged;
+    m_writer = std::make_unique<LumoImageWriter>();
+    if (!m_writer->start(std::move(merge), std::move(choosePath))) {
+        m_writer.reset();
+        onSaveMergedPicComplete(LumoImageWriter::Outcome());
+        return;
+    }
     schedule([this](float dt) { onCheckSaveAsync(dt); }, kSavePoll);
 }
 
-void CameraCaptureScene::stepMerge() {
-    switch (m_merge->step()) {
-    case camera_detail::PhotoMerge::Progress::Working:
-        return;
-    case camera_detail::PhotoMerge::Progress::Failed:
-        m_merge.reset();
-        engine::logWrite(engine::LogPriority::Debug, kTag,
-                         "no picture for the merged photo could be made");
-        finishCapture(CameraProxyAlbumFailed);
-        return;
-    case camera_detail::PhotoMerge::Progress::Done:
-        break;
-    }
-    const int side = m_merge->side();
-    std::unique_ptr<engine::Image> merged = m_merge->takeImage();
-    m_merge.reset();
-    writeMerged(std::move(merged), side);
-}
-
-void CameraCaptureScene::writeMerged(std::unique_ptr<engine::Image> merged, int side) {
-    const std::string folder = LumoPhotoFolder::makeFolder(
-        engine::FileUtils::getInstance().getWritablePath(), camera_detail::localized("app_title"));
-    // Named by the local time, never the name of an earlier photo the host may still copy.
-    m_mergedPath = folder.empty() ? std::string()
-                                  : LumoPhotoFolder::uniqueFilePath(
-                                        folder, ZelGameUtils::getLocalTimeWithDelta(0), ".jpg");
-    if (m_mergedPath.empty()) {
+void CameraCaptureScene::onSaveMergedPicComplete(const LumoImageWriter::Outcome& outcome) {
+    if (!outcome.written) {
         finishCapture(CameraProxyAlbumFailed);
         return;
     }
-    engine::logPrint(engine::LogPriority::Debug, kTag, "merged photo %d x %d -> %s", side, side,
-                     m_mergedPath.c_str());
-    startJob(std::move(merged), m_mergedPath, Stage::WritingMerged);
-}
-
-void CameraCaptureScene::onSaveMergedPicComplete(bool written) {
-    if (!written) {
-        finishCapture(CameraProxyAlbumFailed);
-        return;
-    }
+    m_mergedPath = outcome.path;
+    engine::logPrint(engine::LogPriority::Debug, kTag, "merged photo -> %s", m_mergedPath.c_str());
     CameraProxy::registerToPhotoAlbum(
         m_mergedPath.c_str(),
         LumoPhotoFolder::safeFolderName(camera_detail::localized("app_title")).c_str());
@@ -230,39 +220,24 @@ void CameraCaptureScene::onSaveMergedPicComplete(bool written) {
 
 // --- workers -------------------------------------------------------------------------------
 
-void CameraCaptureScene::startJob(std::unique_ptr<engine::Image> image, const std::string& path,
-                                  Stage stage) {
-    m_stage = stage;
-    m_writer = std::make_unique<LumoImageWriter>();
-    if (!m_writer->start(std::move(*image), path)) {
-        m_writer.reset();
-        stage == Stage::WritingThumbnail ? onSaveThumbnailPicComplete(false)
-                                         : onSaveMergedPicComplete(false);
-        return;
-    }
-    schedule([this](float dt) { onCheckSaveAsync(dt); }, kSavePoll);
-}
-
 void CameraCaptureScene::onCheckSaveAsync(float) {
-    if (m_stage == Stage::DrawingThumbnail) {
+    if (m_stage == Stage::LoadingPhoto && m_photoJob) {
+        std::optional<camera_detail::CapturedPhoto> captured = m_photoJob->poll();
+        if (!captured)
+            return;
         unschedule(kSavePoll);
-        writeThumbnail();
+        m_photoJob.reset();
+        onLoadOriginalImageComplete(std::move(*captured));
         return;
     }
-    if (m_stage == Stage::MergingPhoto) {
-        stepMerge();
-        return;
+    if (m_stage == Stage::WritingMerged && m_writer) {
+        std::optional<LumoImageWriter::Outcome> outcome = m_writer->poll();
+        if (!outcome)
+            return;
+        unschedule(kSavePoll);
+        m_writer.reset();
+        onSaveMergedPicComplete(*outcome);
     }
-    std::optional<LumoImageWriter::Outcome> outcome = m_writer ? m_writer->poll() : std::nullopt;
-    if (!outcome)
-        return;
-    unschedule(kSavePoll);
-    m_writer.reset();
-    const bool written = outcome->written;
-    if (m_stage == Stage::WritingThumbnail)
-        onSaveThumbnailPicComplete(written);
-    else if (m_stage == Stage::WritingMerged)
-        onSaveMergedPicComplete(written);
 }
 
 // --- finishing -----------------------------------------------------------------------------
@@ -271,11 +246,9 @@ void CameraCaptureScene::releaseCapture() {
     m_stage = Stage::Idle;
     unschedule(kTimeoutTimer);
     unschedule(kSavePoll);
-    m_merge.reset();
-    m_writer.reset(); // a write still in flight finishes on its own
-    m_photoSprite.reset();
-    if (!m_photoPath.empty())
-        engine::TextureCache::getInstance().removeTextureForKey(m_photoPath);
+    m_photoJob.reset(); // a worker still running finishes on its own (the thumbnail)
+    m_writer.reset();   // and so does a write still in flight
+    m_photo.reset();
     m_photoPath.clear();
 }
 

@@ -6,7 +6,8 @@
 //                                   the median of five of each (single frames vary by 2× on a
 //                                   shared machine, so the capture's frames are held against
 //                                   normal frames of the same count). The typical frame and
-//                                   the longest frame of a capture are printed too.
+//                                   the longest frame of a capture are printed too, and
+//                                   how long a capture takes.
 // The scene runs without a host (its host calls fail and are logged away); the host's answers
 // are given by calling the scene's report operations, and the storage permission is granted
 // through the engine's permission sender. The photo is a noisy 2048 × 2048 JPEG, so decoding
@@ -16,6 +17,7 @@
 #include "engine/permission/Permission.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -37,10 +39,12 @@ constexpr int kPhotoSide = 2048;
 struct CaptureFrames {
     double longest = 0;
     int count = 0;
+    double milliseconds = 0; // from the first to the last
 };
 
 CaptureFrames framesOfOneCapture(CameraCaptureScene* scene, const std::string& photo) {
     CaptureFrames frames;
+    const auto start = std::chrono::steady_clock::now();
     const auto step = [&](const std::function<void()>& before = {}) {
         frames.longest = std::max(frames.longest, frameMilliseconds(before));
         ++frames.count;
@@ -52,6 +56,8 @@ CaptureFrames framesOfOneCapture(CameraCaptureScene* scene, const std::string& p
     step([] { deliverPermissionResult(CameraCaptureScene::kStoragePermissionCode, true, false); });
     while (scene->isBusy())
         step();
+    frames.milliseconds =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return frames;
 }
 
@@ -76,15 +82,25 @@ int runCaptureBenchmark() {
     std::vector<double> normal;
     for (int i = 0; i < kNormalFrames; ++i)
         normal.push_back(frameMilliseconds());
-    std::vector<double> longestCapturing, longestNormal;
+    std::vector<double> longestCapturing, longestNormal, captureTimes, captureFrames;
     for (int capture = 0; capture < kCaptures; ++capture) {
+        const std::string lastPhoto = run.scene()->getMergedPath();
         const CaptureFrames frames = framesOfOneCapture(run.scene(), photo);
+        // A capture that failed part way would be timed short.
+        if (run.scene()->getMergedPath() == lastPhoto) {
+            std::fprintf(stderr, "bench-camera: capture %d wrote no merged photo\n", capture + 1);
+            return 1;
+        }
         longestCapturing.push_back(frames.longest);
+        captureTimes.push_back(frames.milliseconds);
+        captureFrames.push_back(frames.count);
         longestNormal.push_back(longestOf(frames.count));
     }
     std::printf("frames: typical %.2f ms, longest of a capture %.2f ms, longest of as many "
                 "without %.2f ms\n",
                 median(normal), median(longestCapturing), median(longestNormal));
+    std::printf("a capture: %.0f ms from the photo to the album, %.0f frames\n",
+                median(captureTimes), median(captureFrames));
     camera_bench::figure("camera.capture_stall_vs_frame",
                          median(longestCapturing) / median(longestNormal));
     setPermissionSender({});

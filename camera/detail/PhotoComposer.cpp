@@ -1,31 +1,103 @@
 #include "camera/detail/PhotoComposer.h"
 
+#include "camera/detail/PixelScaler.h"
 #include "engine/base/Log.h"
-#include "engine/renderer/FrameBuffer.h"
-#include "engine/renderer/Renderer.h"
-#include "engine/renderer/Texture2D.h"
-#include "engine/scene/RenderTexture.h"
-#include "engine/scene/Sprite.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cmath>
+#include <new>
 
 namespace camera_detail {
 namespace {
 
 constexpr const char* kTag = "CameraCaptureScene";
 
-// A sprite of the photo's centred square, anchored at its bottom-left corner and scaled to
-// fill `side` pixels.
-engine::RefPtr<engine::Sprite> squareSprite(engine::Texture2D* photo, int side) {
-    const engine::Rect square = centredSquare(photo->getContentSize());
-    engine::RefPtr<engine::Sprite> sprite = engine::Sprite::createWithTexture(photo, square);
-    if (!sprite || square.size.width <= 0)
-        return nullptr;
-    sprite->setAnchorPoint(engine::Vec2::zero());
-    sprite->setPosition(engine::Vec2::zero());
-    sprite->setScale(static_cast<float>(side) / square.size.width);
-    return sprite;
+uint8_t toByte(float value) {
+    return static_cast<uint8_t>(std::clamp(static_cast<int>(value + 0.5f), 0, 255));
+}
+
+PixelView viewOf(const engine::Image& image) {
+    PixelView view;
+    view.pixels = image.pixels().data();
+    view.width = image.width();
+    view.height = image.height();
+    view.channels = image.bytesPerPixel();
+    view.stride = static_cast<size_t>(image.width()) * view.channels;
+    return view;
+}
+
+PixelView squareOf(const SquarePhoto& photo) {
+    PixelView view = viewOf(photo.picture);
+    view.pixels += static_cast<size_t>(photo.top) * view.stride +
+                   static_cast<size_t>(photo.left) * view.channels;
+    view.width = photo.side;
+    view.height = photo.side;
+    return view;
+}
+
+// The photo's square scaled over a side x side destination of `channels` bytes a pixel (3:
+// RGB, 4: opaque RGBA).
+void drawSquare(const SquarePhoto& photo, int side, int channels, uint8_t* pixels) {
+    const PixelView square = squareOf(photo);
+    const ScalePlacement fill{0, 0, static_cast<double>(side) / photo.side};
+    scalePixels(square, fill, Beyond::Edge, side, side, [&](int y, const float* values) {
+        uint8_t* to = pixels + static_cast<size_t>(y) * side * channels;
+        for (int x = 0; x < side; ++x, to += channels, values += square.channels) {
+            for (int c = 0; c < 3; ++c)
+                to[c] = toByte(values[c]);
+            if (channels == 4)
+                to[3] = 255;
+        }
+    });
+}
+
+// The picture as premultiplied RGBA (a picture without alpha is opaque).
+std::vector<uint8_t> premultipliedRgba(const engine::Image& picture) {
+    const std::vector<uint8_t>& from = picture.pixels();
+    if (picture.hasAlpha()) {
+        std::vector<uint8_t> rgba = from;
+        if (!picture.isPremultiplied())
+            engine::premultiplyRgbaPixels(rgba.data(), rgba.size() / 4);
+        return rgba;
+    }
+    std::vector<uint8_t> rgba;
+    rgba.reserve(from.size() / 3 * 4);
+    for (size_t i = 0; i + 2 < from.size(); i += 3)
+        rgba.insert(rgba.end(), {from[i], from[i + 1], from[i + 2], 255});
+    return rgba;
+}
+
+// The character scaled to its place over the side x side RGB canvas, alpha "over".
+void drawCharacter(const CharacterPlacement& character, int side, uint8_t* canvas) {
+    const engine::Image& picture = character.picture;
+    if (picture.width() <= 0 || picture.height() <= 0 || character.size.width <= 0)
+        return;
+    const std::vector<uint8_t> rgba = premultipliedRgba(picture);
+    PixelView view = viewOf(picture);
+    view.pixels = rgba.data();
+    view.channels = 4;
+    view.stride = static_cast<size_t>(picture.width()) * 4;
+
+    // Canvas pixels per preview point, then per character pixel.
+    const double k = side / static_cast<double>(character.previewSide);
+    const double scale = character.size.width * character.scale * k / picture.width();
+    const double width = picture.width() * scale;
+    const double height = picture.height() * scale;
+    const double left = character.centre.x * k - width / 2;
+    const double top = side - character.centre.y * k - height / 2; // rows from the top
+    const int x0 = std::clamp(static_cast<int>(std::floor(left)), 0, side);
+    const int x1 = std::clamp(static_cast<int>(std::ceil(left + width)), 0, side);
+    const int y0 = std::clamp(static_cast<int>(std::floor(top)), 0, side);
+    const int y1 = std::clamp(static_cast<int>(std::ceil(top + height)), 0, side);
+    const ScalePlacement at{left - x0, top - y0, scale};
+    scalePixels(view, at, Beyond::Nothing, x1 - x0, y1 - y0, [&](int y, const float* values) {
+        uint8_t* to = canvas + (static_cast<size_t>(y0 + y) * side + x0) * 3;
+        for (int x = x0; x < x1; ++x, to += 3, values += 4) {
+            const float under = 1 - values[3] / 255;
+            for (int c = 0; c < 3; ++c)
+                to[c] = toByte(values[c] + to[c] * under);
+        }
+    });
 }
 
 } // namespace
@@ -33,22 +105,6 @@ engine::RefPtr<engine::Sprite> squareSprite(engine::Texture2D* photo, int side) 
 engine::Rect centredSquare(const engine::Size& size) {
     const float side = std::min(size.width, size.height);
     return engine::Rect((size.width - side) / 2, (size.height - side) / 2, side, side);
-}
-
-engine::RenderTexture* makeRenderTarget(int side) {
-    return engine::RenderTexture::create(side, side);
-}
-
-std::unique_ptr<engine::Image> drawPhotoSquare(engine::Texture2D* photo, int side,
-                                               const TargetMaker& makeTarget) {
-    engine::RefPtr<engine::Sprite> sprite = photo ? squareSprite(photo, side) : nullptr;
-    engine::RefPtr<engine::RenderTexture> target = sprite ? makeTarget(side) : nullptr;
-    if (!target)
-        return nullptr;
-    target->beginWithClear(0, 0, 0, 1);
-    sprite->visit();
-    target->end();
-    return target->newImage();
 }
 
 std::vector<int> mergeSides(int photoSquareSide) {
@@ -59,102 +115,74 @@ std::vector<int> mergeSides(int photoSquareSide) {
     return sides;
 }
 
-// --- PhotoMerge --------------------------------------------------------------------------------
-
-PhotoMerge::PhotoMerge(engine::Texture2D* photo, const CharacterPlacement& character,
-                       TargetMaker makeTarget)
-    : m_photo(photo), m_character(character), m_characterTexture(character.texture),
-      m_makeTarget(std::move(makeTarget)) {
-    if (photo && character.previewSide > 0)
-        m_sides = mergeSides(static_cast<int>(centredSquare(photo->getContentSize()).size.width));
+std::optional<SquarePhoto> loadSquarePhoto(const std::string& path) {
+    SquarePhoto photo;
+    if (!photo.picture.initWithFile(path))
+        return std::nullopt;
+    photo.picture.premultiplyAlpha();
+    const int width = photo.picture.width();
+    const int height = photo.picture.height();
+    photo.side = std::min(width, height);
+    photo.left = (width - photo.side) / 2;
+    photo.top = (height - photo.side) / 2;
+    return photo;
 }
 
-PhotoMerge::~PhotoMerge() = default;
-
-void PhotoMerge::pieceRows(int index, int& bottom, int& height) const {
-    bottom = m_side * index / kMergePieces;
-    height = m_side * (index + 1) / kMergePieces - bottom;
+engine::Image scaledSquare(const SquarePhoto& photo, int side, bool forTexture) {
+    engine::Image scaled;
+    if (photo.side <= 0 || side <= 0)
+        return scaled;
+    const int channels = forTexture ? 4 : 3;
+    std::vector<uint8_t> pixels(static_cast<size_t>(side) * side * channels);
+    drawSquare(photo, side, channels, pixels.data());
+    scaled.initWithPixels(side, side, forTexture, std::move(pixels), forTexture);
+    return scaled;
 }
 
-PhotoMerge::Progress PhotoMerge::shrink() {
-    engine::logPrint(engine::LogPriority::Debug, kTag,
-                     "no %d x %d picture for the merged photo: trying smaller", m_side, m_side);
-    ++m_sideIndex;
-    m_piece = 0;
-    m_target.reset();
-    m_image.reset();
-    return m_sideIndex < m_sides.size() ? Progress::Working : Progress::Failed;
+CapturedPhoto prepareCapturedPhoto(const std::string& path, int previewSide, int thumbnailSide,
+                                   const std::string& thumbnailPath) {
+    CapturedPhoto captured;
+    captured.photo = loadSquarePhoto(path);
+    if (!captured.photo)
+        return captured;
+    captured.preview = scaledSquare(*captured.photo, previewSide, true);
+    const engine::Image thumbnail = scaledSquare(*captured.photo, thumbnailSide, false);
+    captured.thumbnailWritten = thumbnail.saveToFile(thumbnailPath);
+    return captured;
 }
 
-PhotoMerge::Progress PhotoMerge::step() {
-    if (m_sideIndex >= m_sides.size())
-        return Progress::Failed;
-    if (m_piece == 0) {
-        if (!makeTarget())
-            return shrink();
-    } else if (m_piece <= kMergePieces) {
-        drawBand(m_piece - 1);
-    } else if (!readStrip(m_piece - 1 - kMergePieces)) {
-        return shrink();
-    }
-    if (++m_piece <= 2 * kMergePieces)
-        return Progress::Working;
-    m_target.reset();
-    return Progress::Done;
-}
-
-bool PhotoMerge::makeTarget() {
-    m_side = m_sides[m_sideIndex];
-    m_photoSprite = squareSprite(m_photo.get(), m_side);
-    m_target = m_photoSprite ? m_makeTarget(m_side) : nullptr;
-    if (!m_target)
+bool makeCanvas(int side, std::vector<uint8_t>& pixels) {
+    try {
+        pixels.assign(static_cast<size_t>(side) * side * 3, 0);
+        return true;
+    } catch (const std::bad_alloc&) {
+        pixels = std::vector<uint8_t>();
         return false;
-    // Merged pixels per preview point.
-    const float k = static_cast<float>(m_side) / m_character.previewSide;
-    m_characterSprite =
-        m_characterTexture ? engine::Sprite::createWithTexture(m_characterTexture.get()) : nullptr;
-    if (m_characterSprite) {
-        m_characterSprite->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-        m_characterSprite->setScale(k * m_character.scale);
-        m_characterSprite->setPosition(
-            engine::Vec2(m_character.centre.x * k, m_character.centre.y * k));
     }
-    std::vector<uint8_t> pixels(static_cast<size_t>(m_side) * m_side * 4);
-    m_image = std::make_unique<engine::Image>();
-    return m_image->initWithPixels(m_side, m_side, true, std::move(pixels), true);
 }
 
-void PhotoMerge::drawBand(int band) {
-    int bottom = 0, height = 0;
-    pieceRows(band, bottom, height);
-    engine::Renderer& renderer = engine::Renderer::getInstance();
-    m_target->begin();
-    renderer.setScissorEnabled(true);
-    renderer.setScissorBox(0, bottom, m_side, height);
-    renderer.clear(engine::Color4F{0, 0, 0, 1}, false);
-    m_photoSprite->visit();
-    if (m_characterSprite)
-        m_characterSprite->visit();
-    renderer.flush();
-    renderer.setScissorEnabled(false);
-    m_target->end();
-}
-
-bool PhotoMerge::readStrip(int strip) {
-    int bottom = 0, height = 0;
-    pieceRows(strip, bottom, height);
-    engine::Image rows;
-    m_target->begin();
-    const bool read = engine::readFramebufferPixels(0, bottom, m_side, height, rows);
-    m_target->end();
-    if (!read)
-        return false;
-    // GL counts rows from the bottom, the image from the top.
-    const size_t rowBytes = static_cast<size_t>(m_side) * 4;
-    const size_t top = static_cast<size_t>(m_side - bottom - height);
-    std::memcpy(m_image->pixels().data() + top * rowBytes, rows.pixels().data(),
-                rowBytes * static_cast<size_t>(height));
-    return true;
+std::optional<engine::Image> mergePhoto(const SquarePhoto& photo,
+                                        const CharacterPlacement& character,
+                                        const CanvasMaker& makeCanvas) {
+    if (photo.side > 0 && character.previewSide > 0)
+        for (int side : mergeSides(photo.side)) {
+            std::vector<uint8_t> pixels;
+            if (!makeCanvas(side, pixels) ||
+                pixels.size() != static_cast<size_t>(side) * side * 3) {
+                engine::logPrint(engine::LogPriority::Debug, kTag,
+                                 "no %d x %d picture for the merged photo: trying smaller", side,
+                                 side);
+                continue;
+            }
+            drawSquare(photo, side, 3, pixels.data());
+            drawCharacter(character, side, pixels.data());
+            engine::Image merged;
+            if (merged.initWithPixels(side, side, false, std::move(pixels)))
+                return merged;
+        }
+    engine::logWrite(engine::LogPriority::Debug, kTag,
+                     "no picture for the merged photo could be made");
+    return std::nullopt;
 }
 
 } // namespace camera_detail

@@ -5,7 +5,6 @@
 #include "tests/camera/CameraSceneTest.h"
 
 #include "engine/renderer/TextureCache.h"
-#include "engine/scene/RenderTexture.h"
 
 #include <gmock/gmock.h>
 
@@ -295,7 +294,7 @@ TEST_F(CameraCaptureSceneTest, FailuresEndWithTheirMessageAndTheWayBack) {
          "camera_register_fail_access_denied"},
         {"no picture of any size",
          [this](CameraCaptureScene* scene) {
-             scene->setTargetMaker([](int) -> engine::RenderTexture* { return nullptr; });
+             scene->setCanvasMaker([](int, std::vector<uint8_t>&) { return false; });
              scene->onClickCaptureBtn(nullptr);
              hostCaptured(true, writePhoto("p.png", 64, 64));
              runUntilStage(scene, Stage::AskingStorage);
@@ -342,14 +341,15 @@ TEST_F(CameraCaptureSceneTest, AThumbnailThatCannotBeWrittenIsLoggedAndThePhotoG
 
 TEST_F(CameraCaptureSceneTest, APictureTooLargeForTheDeviceIsMergedSmaller) {
     CameraCaptureScene* scene = startCapture();
+    // Asked on the merging worker, read here after its outcome came.
     std::vector<int> asked;
-    scene->setTargetMaker([&asked](int side) -> engine::RenderTexture* {
+    scene->setCanvasMaker([&asked](int side, std::vector<uint8_t>& pixels) {
         asked.push_back(side);
-        return side > 500 ? nullptr : engine::RenderTexture::create(side, side);
+        return side <= 500 && camera_detail::makeCanvas(side, pixels);
     });
     const std::string path = captureAndSave(scene, writePhoto("photo.png", 900, 600));
-    // The thumbnail (512) and the merge's 600 are refused; the merge goes on at 450.
-    EXPECT_EQ(asked, (std::vector<int>{512, 600, 450}));
+    // The merge's 600 is refused; it goes on at 450.
+    EXPECT_EQ(asked, (std::vector<int>{600, 450}));
     const engine::Image merged = readImage(path);
     EXPECT_EQ(merged.width(), 450);
     EXPECT_EQ(merged.height(), 450);
@@ -360,13 +360,19 @@ TEST_F(CameraCaptureSceneTest, LeavingWhileAWorkerWritesIsSafe) {
     captureUpToStorage(scene, writePhoto("photo.png", 2000, 2000));
     hostAnswersPermission(CameraCaptureScene::kStoragePermissionCode, true);
     ASSERT_TRUE(runUntilStage(scene, Stage::WritingMerged));
-    const std::string path = scene->getMergedPath();
     director()->replaceScene(scene_test::RecordingScene::create());
     runFrames(3);
-    // The detached worker finishes the file on its own.
-    for (int i = 0; i < 2000 && !std::filesystem::exists(path); ++i)
+    // The detached worker merges and writes the photo on its own.
+    engine::Image merged;
+    for (int i = 0; i < 2000 && merged.width() == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+        std::error_code error; // the folder is made by the worker
+        for (const auto& entry : std::filesystem::directory_iterator(albumFolder(), error))
+            if (entry.path().extension() == ".jpg" && entry.file_size(error) > 0)
+                merged.initWithFile(entry.path().string());
+    }
+    EXPECT_EQ(merged.width(), 2000);
+    EXPECT_EQ(merged.height(), 2000);
     EXPECT_EQ(CameraProxy::sharedInstance()->getHandler(), nullptr);
 }
 

@@ -102,6 +102,34 @@ TEST(LumoImageWriterTest, APathChosenOnTheWorkerIsReportedAndNoPathIsAFailure) {
     EXPECT_EQ(none.path, "");
 }
 
+TEST(LumoImageWriterTest, APictureMadeOnTheWorkerIsWrittenAndNoPictureChoosesNoPath) {
+    TempDirectory folder;
+    LumoImageWriter writer;
+    std::thread::id maker; // written by the worker, read after the outcome (a join) came
+    bool chosen = false;
+    ASSERT_TRUE(writer.start(
+        [&]() -> std::optional<engine::Image> {
+            maker = std::this_thread::get_id();
+            return halfRedHalfBlue(6, 2);
+        },
+        [&] { return folder / "made.png"; }));
+    EXPECT_TRUE(pollUntilDone(writer).written);
+    EXPECT_NE(maker, std::this_thread::get_id());
+    engine::Image back;
+    ASSERT_TRUE(back.initWithFile(folder / "made.png"));
+    EXPECT_EQ(back.width(), 6);
+
+    ASSERT_TRUE(writer.start([]() -> std::optional<engine::Image> { return std::nullopt; },
+                             [&] {
+                                 chosen = true;
+                                 return LumoPhotoFolder::uniqueFilePath(folder.path(), "n", ".png");
+                             }));
+    const LumoImageWriter::Outcome none = pollUntilDone(writer);
+    EXPECT_FALSE(none.written);
+    EXPECT_EQ(none.path, "");
+    EXPECT_FALSE(chosen) << "no name is reserved for a picture that was not made";
+}
+
 TEST(LumoImageWriterTest, AFailedWriteIsReportedAndDropsOnlyAnEmptyPlaceholder) {
     TempDirectory folder;
     LumoImageWriter writer;
