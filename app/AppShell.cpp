@@ -1,9 +1,11 @@
 #include "app/AppShell.h"
 
 #include "app/AppScenes.h"
+#include "app/ScreenTimeTakeover.h"
 #include "app/detail/EnvironmentDocument.h"
 #include "data/DataManager.h"
 #include "data/ParentsSettings.h"
+#include "engine/actions/Scheduler.h"
 #include "engine/base/Log.h"
 #include "engine/layout/LayoutLoaderRegistry.h"
 #include "engine/platform/AudioEngine.h"
@@ -15,6 +17,7 @@
 #include "framework/LumoSoundManager.h"
 #include "framework/LumoUtil.h"
 #include "host/ZelGameUtils.h"
+#include "parents/ScreenTimeKeeper.h"
 #include "scenes/ToastNotices.h"
 #include "widgets/LumoWidgets.h"
 
@@ -49,7 +52,7 @@ private:
 } // namespace
 
 AppShell::AppShell()
-    : m_firstScene(createFirstScene), m_patchCompleteListener(tellSceneOfPatchComplete),
+    : m_firstScene(createFirstSceneForToday), m_patchCompleteListener(tellSceneOfPatchComplete),
       m_servicesForScenes(std::make_unique<ServicesForScenes>(*this)) {
     assert(!s_instance && "only one AppShell may exist");
     s_instance = this;
@@ -58,6 +61,7 @@ AppShell::AppShell()
 }
 
 AppShell::~AppShell() {
+    engine::Director::getInstance()->getScheduler()->unscheduleUpdate(this);
     if (ZelGamePatcher::sharedInstance()->getHandlerImpl() == this)
         ZelGamePatcher::sharedInstance()->setHandlerImpl(nullptr);
     engine::AudioEngine::getInstance().end();
@@ -98,6 +102,14 @@ bool AppShell::applicationDidFinishLaunching() {
     connectHomeAndCamera();
     connectHomeAndParents();
 
+    // The day's screen time counts from the first frame; a launch with the time used up
+    // starts on the rest screen.
+    ScreenTimeKeeper::sharedInstance()->load();
+    director->getScheduler()->scheduleUpdate(this, 0, false, [](float dt) {
+        ScreenTimeKeeper::sharedInstance()->tick(dt);
+        takeOverWhenTimeIsUp();
+    });
+
     engine::Scene* first = m_firstScene ? m_firstScene() : nullptr;
     ENGINE_FAIL_IF(!first, false, "AppShell: the first scene could not be made");
     director->runWithScene(first);
@@ -108,6 +120,7 @@ void AppShell::applicationDidEnterBackground() {
     engine::Director::getInstance()->stopAnimation();
     LumoSoundManager::pauseBackgroundMusic();
     m_lastBackgroundTime = ZelGameUtils::timeFrom1970();
+    ScreenTimeKeeper::sharedInstance()->enterBackground();
     engine::NotificationCenter::getInstance().postNotification(engine::kComeToBackground);
 }
 

@@ -3,8 +3,12 @@
 //
 //  - Launch: design resolution 1366 x 768 with a fixed height, 60 frames a second, the
 //    resource search order by language and resolution, the localised strings, the toasts of
-//    the content data, then the intro cover scene.
-//  - Background: the director stops, music pauses, "come_to_background" is posted.
+//    the content data, then the intro cover scene (the rest screen when the day's screen time
+//    is already used up).
+//  - Every frame: the day's screen time counts the frame (parents/ScreenTimeKeeper.h) and,
+//    once it is used up, the rest screen takes over (app/ScreenTimeTakeover.h).
+//  - Background: the director stops, music pauses, the screen time is written,
+//    "come_to_background" is posted.
 //    Foreground: the director starts, music resumes, the configuration patch starts again when
 //    the app was away for more than 60 seconds, "come_to_foreground" is posted.
 //  - The host's environment document (a JSON object given at start): its members as texts.
@@ -43,7 +47,8 @@ public:
     // Set once at launch: the frame is at least kHighResolutionWidth pixels wide.
     static inline bool g_IsHighResolution = false;
 
-    // Makes the first scene at launch; the default makes the intro cover scene.
+    // Makes the first scene at launch; the default makes the intro cover scene, or the rest
+    // screen when the day's time is up.
     using SceneFactory = std::function<engine::Scene*()>;
     // Told of a completed patch with the running scene; the default tells a home scene.
     using PatchCompleteListener = std::function<void(engine::Scene* running)>;

@@ -119,6 +119,7 @@ void GameDrawScene::initCanvas() {
     }
     if (!makeCanvasTargets())
         return;
+    restoreKeptPainting();
     _lumocmd_onclick(LumoCommand::createFromCommandText("@draw();", drawNode.get()));
 }
 

@@ -28,7 +28,9 @@
 // The painting lives in canvasTexture. When the app goes to the background the scene keeps a
 // copy of it; when the host re-creates the drawing surface (the GL context and every render
 // target are gone) the scene makes new targets and puts the copy back, so nothing painted is
-// lost. Render thread only.
+// lost. When the scene is ended before the child is done (the day's screen time is up), the
+// painting is kept in the writable directory for the rest of the day (GameDrawSceneKept.cpp).
+// Render thread only.
 #pragma once
 
 #include "colouring/GameBase.h"
@@ -131,6 +133,16 @@ public:
     void showEnding();
     bool isSaveStarted() const { return saveStarted; }
 
+    // --- the painting kept for later (GameDrawSceneKept.cpp) -----------------------------
+    static constexpr const char* kKeptPaintingPrefix = "kept_painting_";
+    // "<writable>/kept_painting_<picture>_<YYYYMMDD>.png".
+    static std::string keptPaintingPath(int picture, const std::string& day);
+    // The scene is about to end before the child is done: the painting (with what is queued)
+    // is written for today as a PNG by a worker, atomically, finishing even when the scene is
+    // gone by then. The same picture opening the same day paints it back and removes the
+    // file; a scene opening on another day removes the files of other days.
+    void keepPaintingForLater();
+
     // --- stage hooks ---------------------------------------------------------------------
     void onEnter() override;
     void onEnterTransitionDidFinish() override;
@@ -169,6 +181,8 @@ private:
     void observeLifecycle(bool on);
     void keepPaintingCopy();
     void restorePaintingAfterContextLoss();
+    // Puts today's kept painting of this picture on the canvas; removes stale ones.
+    void restoreKeptPainting();
     // Makes canvasTexture (on drawNode), cleared; false when GL refuses.
     bool makeCanvasTargets();
 
@@ -210,6 +224,7 @@ private:
     double drawSoundStart = 0;
     float drawSoundLength = 0;
     std::unique_ptr<engine::Image> paintingCopy;
+    LumoImageWriter keptPaintingWriter;
 
     // Saving: in flight or finished (a failure clears it); the worker writing the picture; the
     // file the host is registering ("" when no answer is awaited).

@@ -25,6 +25,8 @@
 //    during the transition out change nothing.
 //  - A package the player cannot open is handed back to the content data
 //    (DataManager::onPackageUnplayable: removed, queued again, the failure notice).
+//  - The last video (endAfterCurrentVideo): when the current video ends, the player leaves to
+//    the scene it was given instead of going on; until then the video plays on to its end.
 //  - A still picture from the player covers the screen's video area until a playing report
 //    past position 0 (the video moves) removes it.
 //
@@ -40,6 +42,7 @@
 #include "host/MoviePlayerProxy.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,16 @@ public:
     // Sends the current video's viewing event once; later calls send nothing.
     void sendLog(const char* lastAct);
 
+    // --- the last video ------------------------------------------------------------------
+    // Makes the scene that follows the last video (autoreleased), or nullptr.
+    using SceneFactory = std::function<engine::Scene*()>;
+    // Makes the current video the visit's last: when it ends (completes or fails) the player
+    // leaves to the scene `next` makes (to the album when it makes none) instead of going on.
+    // Until then previous, next, play, pause and the seek thumb do nothing and a paused video
+    // plays again, so that it does reach its end; home and the back key leave as ever.
+    void endAfterCurrentVideo(SceneFactory next);
+    bool isEndingAfterCurrentVideo() const { return static_cast<bool>(m_sceneAfterLastVideo); }
+
     // --- state for the scene's users and tests -------------------------------------------
     const std::vector<PlayListItem>& getPlayList() const { return m_playList; }
     int getPlayIndex() const { return m_playIndex; }
@@ -168,6 +181,14 @@ private:
     void playClickSound();
     // Leaves towards the album once; later requests (a report in the transition) are dropped.
     void leaveToAlbum(bool withTransition);
+    // After a video's viewing ended: the last video leaves, otherwise the next one plays or,
+    // at the end of the list, the player leaves.
+    void goOnAfterVideo();
+    void leaveAfterLastVideo();
+    // Adds the visit to "play_movie_count" when a video of it was watched.
+    void countVisit();
+    // Buttons and the seek thumb are held (the child lock, or the last video playing out).
+    bool areControlsHeld() const { return m_locked || isEndingAfterCurrentVideo(); }
     void onSeekThumbTouch(engine::Touch* touch, int phase);
     void onLockButtonTouch(int phase);
     void onCountdownTick(float dt);
@@ -209,4 +230,5 @@ private:
     bool m_playedAny = false; // a viewing of this visit ended otherwise than by an error
     std::string m_lockPicture;
     std::string m_countdownPicture;
+    SceneFactory m_sceneAfterLastVideo; // set: the current video is the last
 };

@@ -137,7 +137,7 @@ void MoviePlayerScene::showPlaying(bool playing) {
 }
 
 void MoviePlayerScene::onClickPlayBtn(engine::Ref*) {
-    if (m_locked)
+    if (areControlsHeld())
         return;
     playClickSound();
     startAutoHide();
@@ -146,7 +146,7 @@ void MoviePlayerScene::onClickPlayBtn(engine::Ref*) {
 }
 
 void MoviePlayerScene::onClickPauseBtn(engine::Ref*) {
-    if (m_locked)
+    if (areControlsHeld())
         return;
     playClickSound();
     startAutoHide();
@@ -155,7 +155,7 @@ void MoviePlayerScene::onClickPauseBtn(engine::Ref*) {
 }
 
 void MoviePlayerScene::onClickPrevBtn(engine::Ref*) {
-    if (m_locked)
+    if (areControlsHeld())
         return;
     playClickSound();
     startAutoHide();
@@ -167,7 +167,7 @@ void MoviePlayerScene::onClickPrevBtn(engine::Ref*) {
 }
 
 void MoviePlayerScene::onClickNextBtn(engine::Ref*) {
-    if (m_locked)
+    if (areControlsHeld())
         return;
     playClickSound();
     startAutoHide();
@@ -188,12 +188,37 @@ void MoviePlayerScene::onClickHomeBtn(engine::Ref* sender) {
 }
 
 void MoviePlayerScene::leaveToAlbum(bool withTransition) {
+    countVisit();
+    m_leaving = video::returnToAlbum(withTransition ? kLeaveSeconds : 0.0f);
+}
+
+void MoviePlayerScene::countVisit() {
     // Only a visit that played something counts towards the review request.
     if (m_playedAny) {
         const int count = ZelGameProperty::getInt(kPlayCountKey, 0);
         ZelGameProperty::setInt(kPlayCountKey, std::max(count, 0) + 1);
     }
-    m_leaving = video::returnToAlbum(withTransition ? kLeaveSeconds : 0.0f);
+}
+
+void MoviePlayerScene::endAfterCurrentVideo(SceneFactory next) {
+    m_sceneAfterLastVideo = next ? std::move(next) : [] { return nullptr; };
+    // A paused video would never reach its end.
+    if (m_playButton && m_playButton->isVisible()) {
+        MoviePlayerProxy::play();
+        showPlaying(true);
+    }
+}
+
+void MoviePlayerScene::leaveAfterLastVideo() {
+    if (m_leaving)
+        return;
+    engine::Scene* next = m_sceneAfterLastVideo();
+    if (!next) {
+        leaveToAlbum(true);
+        return;
+    }
+    countVisit();
+    m_leaving = video::leaveTo(next, kLeaveSeconds);
 }
 
 void MoviePlayerScene::onBackClicked() {
@@ -247,7 +272,7 @@ int MoviePlayerScene::thumbPosition(engine::Touch* touch) const {
 }
 
 void MoviePlayerScene::onSeekThumbTouch(engine::Touch* touch, int phase) {
-    if (m_locked)
+    if (areControlsHeld())
         return;
     switch (phase) {
     case kTouchBegan:

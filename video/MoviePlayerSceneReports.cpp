@@ -32,11 +32,7 @@ void MoviePlayerScene::onMoviePlayerComplete() {
     if (m_leaving)
         return;
     sendLog("normal");
-    if (!playNext()) {
-        // The end of the list leaves, locked or not.
-        m_locked = false;
-        onClickHomeBtn(nullptr);
-    }
+    goOnAfterVideo();
 }
 
 void MoviePlayerScene::onMoviePlayerError() {
@@ -49,7 +45,16 @@ void MoviePlayerScene::onMoviePlayerError() {
     if (m_albumMode && m_playIndex >= 0 && m_playIndex < static_cast<int>(m_playList.size()))
         DataManager::shareInstance()->onPackageUnplayable(
             m_playList[static_cast<size_t>(m_playIndex)].albumId);
+    goOnAfterVideo();
+}
+
+void MoviePlayerScene::goOnAfterVideo() {
+    if (isEndingAfterCurrentVideo()) {
+        leaveAfterLastVideo();
+        return;
+    }
     if (!playNext()) {
+        // The end of the list leaves, locked or not.
         m_locked = false;
         onClickHomeBtn(nullptr);
     }

@@ -43,11 +43,16 @@ bool returnToAlbum(float seconds) {
     engine::Scene* album = g_albumSceneFactory();
     ENGINE_FAIL_IF(!album, false, "returnToAlbum: the album scene could not be made");
     engine::logWrite(engine::LogPriority::Debug, kTag, "back to the album");
-    if (LumoTransitionCrossFade* transition = LumoTransitionCrossFade::create(seconds, album)) {
+    return leaveTo(album, seconds);
+}
+
+bool leaveTo(engine::Scene* scene, float seconds) {
+    ENGINE_FAIL_IF(!scene, false, "leaveTo: no scene to leave the player for");
+    if (LumoTransitionCrossFade* transition = LumoTransitionCrossFade::create(seconds, scene)) {
         replaceScene(transition);
         return true;
     }
-    replaceScene(album);
+    replaceScene(scene);
     return true;
 }
 

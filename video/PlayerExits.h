@@ -28,6 +28,9 @@ SceneFactory getAlbumSceneFactory();
 // scene could be made.
 bool returnToAlbum(float seconds);
 
+// Replaces the running scene with `scene` the same way; false (logged) for a null scene.
+bool leaveTo(engine::Scene* scene, float seconds);
+
 // A new album-mode player over `ids` from `start` (autoreleased), or nullptr: what the album
 // scene is given to open the player with.
 engine::Scene* createAlbumPlayer(const std::vector<int>& ids, int start);
