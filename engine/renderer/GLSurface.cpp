@@ -7,6 +7,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace engine {
@@ -15,11 +16,14 @@ namespace {
 // One EGL display for the whole process, initialised on first use and never terminated:
 // every headless surface's context shares its objects (textures, buffers, programs) with a
 // root context made at the same time, so the process-wide caches stay valid when a test
-// replaces its surface by another one.
+// replaces its surface by another one. The process's first surface draws with the root context
+// itself (an app makes one surface: one context fewer to make before its first frame); every
+// later surface gets a context of its own.
 struct SharedDisplay {
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLConfig config = nullptr;
     EGLContext rootContext = EGL_NO_CONTEXT;
+    std::atomic<bool> rootTaken{false};
     bool ready = false;
 };
 
@@ -94,7 +98,8 @@ public:
             eglMakeCurrent(m_shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             Renderer::getInstance().invalidateStateCache();
         }
-        eglDestroyContext(m_shared.display, m_context);
+        if (m_context != m_shared.rootContext) // the root lives as long as the process
+            eglDestroyContext(m_shared.display, m_context);
         eglDestroySurface(m_shared.display, m_surface);
     }
 
@@ -140,8 +145,10 @@ std::unique_ptr<GLSurface> createHeadlessSurface(int width, int height) {
     ENGINE_FAIL_IF(surface == EGL_NO_SURFACE, nullptr,
                    "headless surface: cannot create a %d x %d pbuffer (EGL error 0x%x)", width,
                    height, eglGetError());
-    EGLContext context =
-        eglCreateContext(shared->display, shared->config, shared->rootContext, kContextAttributes);
+    const bool first = !shared->rootTaken.exchange(true);
+    EGLContext context = first ? shared->rootContext
+                               : eglCreateContext(shared->display, shared->config,
+                                                  shared->rootContext, kContextAttributes);
     if (context == EGL_NO_CONTEXT) {
         const EGLint error = eglGetError();
         eglDestroySurface(shared->display, surface);

@@ -21,7 +21,8 @@ public:
 // current OpenGL ES 2 context; nullptr (and a logged reason) when EGL cannot provide one.
 // Every headless surface's context shares GL objects (textures, buffers, programs) with one
 // process-wide root context, so the process-wide caches stay valid from one surface to the
-// next; several surfaces may exist at once, makeCurrent() switches between them.
+// next; several surfaces may exist at once, makeCurrent() switches between them. The
+// process's first surface draws with the root context itself, which outlives it.
 std::unique_ptr<GLSurface> createHeadlessSurface(int width, int height);
 
 } // namespace engine
