@@ -1,9 +1,9 @@
 // The grown-ups' corner end to end: the app's own start on the build's sample content, the
 // corner opened from home's padlock through the parental lock (answered as a grown-up reads
-// it), and what its settings do to the running app and to the next launch: album 1's songs
-// deleted (the files gone from the data folder, the panels asking for download again),
-// downloads kept to Wi-Fi fetching nothing on mobile data, and no event written while usage
-// data is not shared.
+// it), and what its settings do to the running app and to the next launch: a daily limit
+// reached (the rest screen, again after a relaunch), album 1's songs deleted (the files gone from
+// the data folder, the panels asking for download again), downloads kept to Wi-Fi fetching nothing
+// on mobile data, and no event written while usage data is not shared.
 #include "support/AppFiles.h"
 #include "support/AppRunTest.h"
 
@@ -60,6 +60,40 @@ protected:
         return found;
     }
 };
+
+TEST_F(ParentsCornerTest, AReachedLimitShowsTheRestScreenAndARelaunchShowsItAgain) {
+    // The headless clock starts on 1 January 2026 (in UTC here), of which 14 minutes 45 seconds
+    // are used already; the corner sets a limit of 15 minutes and the camera album is used
+    // until it is reached. A small surface keeps the seconds of frames quick.
+    const std::string utc = "TZ=UTC ";
+    const std::string options = sampleContent() + " --size 512x384";
+    writePropertyStore(path("data/properties.txt"),
+                       "s\tscreen_time_day\t20260101\nd\tscreen_time_used_seconds\t885\n");
+    writeScript("limit.txt", std::string(kOpenCorner) + R"(tap-node onClickLimitChoice#15
+expect-node parents_limit_chosen#15
+expect-property parents_time_limit 15
+)" + kCloseCorner + R"(tap-node onCameraClick
+wait-scene CameraAlbumScene 5000
+expect-scene CameraAlbumScene
+wait-scene RestScene 20000
+wait 1000
+shot rest
+)");
+    const AppRun first = run("limit.txt", options, utc);
+    ASSERT_EQ(first.status, 0) << first.output;
+    const std::string store = readFile(path("data/properties.txt"));
+    EXPECT_EQ(storedValue(store, "parents_time_limit"), "15");
+    EXPECT_GE(std::stod(storedValue(store, "screen_time_used_seconds")), 900.0) << store;
+
+    // The same day, the next launch comes to the rest screen and stays there.
+    writeScript("relaunch.txt", R"(wait-scene RestScene 30000
+wait 3000
+expect-scene RestScene
+expect-no-node onClickParentsBtn
+)");
+    const AppRun again = run("relaunch.txt", options, utc);
+    ASSERT_EQ(again.status, 0) << again.output;
+}
 
 TEST_F(ParentsCornerTest, DeletingAlbumOnesSongsRemovesTheirFilesAndTheirPanelsAskAgain) {
     // Album 1 downloads on Wi-Fi; then the corner's delete, first answered "no", then "yes".
