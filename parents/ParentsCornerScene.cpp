@@ -11,6 +11,7 @@
 #include "framework/LumoUtil.h"
 #include "framework/StringUtil.h"
 #include "parents/ScreenTimeKeeper.h"
+#include "scenes/DownloadQuestions.h"
 #include "scenes/LocalUtil.h"
 #include "scenes/MainScene.h"
 #include "scenes/detail/SceneText.h"
@@ -216,6 +217,21 @@ void ParentsCornerScene::onClickDownloadAll(engine::Ref* sender) {
     if (!isAlbum(album))
         return;
     LumoSoundManager::playEffect(kButtonSound);
+    // The album's own rule for a download press: ask on mobile data, say so without network.
+    switch (scenes::downloadPressOnNetwork()) {
+    case scenes::DownloadPress::Start:
+        downloadAll(album);
+        break;
+    case scenes::DownloadPress::AskMobileData:
+        scenes::askBeforeMobileDownload(this, kDownloadDialog + album);
+        break;
+    case scenes::DownloadPress::NoNetwork:
+        scenes::showNoNetworkNotice(this);
+        break;
+    }
+}
+
+void ParentsCornerScene::downloadAll(int album) {
     m_downloadRequested[album] = true;
     DataManager::shareInstance()->downloadAllOfAlbum(album);
     refreshAlbum(album);
@@ -236,12 +252,15 @@ void ParentsCornerScene::onClickDeleteSongs(engine::Ref* sender) {
 }
 
 void ParentsCornerScene::onZelGameMsgBoxResult(int dialogId, int button) {
-    const int album = dialogId - kDeleteDialog;
-    if (!isAlbum(album) || button != 0)
-        return;
-    m_downloadRequested[album] = false;
-    DataManager::shareInstance()->deleteAlbumSongs(album);
-    refreshAlbum(album);
+    if (button != 0)
+        return; // "no", or the notice's OK
+    if (isAlbum(dialogId - kDownloadDialog)) {
+        downloadAll(dialogId - kDownloadDialog);
+    } else if (const int album = dialogId - kDeleteDialog; isAlbum(album)) {
+        m_downloadRequested[album] = false;
+        DataManager::shareInstance()->deleteAlbumSongs(album);
+        refreshAlbum(album);
+    }
 }
 
 void ParentsCornerScene::onClickWifiOnly(engine::Ref*) {

@@ -6,9 +6,9 @@
 //  - Screen time: a daily limit of none, 15, 30, 45 or 60 minutes (the chosen one shows its
 //    yellow picture) and the time used today, both through ScreenTimeKeeper.
 //  - Downloads: per album (1 to 3) "N of M songs, X MB" from DataManager::getAlbumStorage and a
-//    state line; "download all" queues the album as the album's own button does, "delete"
-//    asks first (a message box: yes, no) and then removes the album's songs, so its panels
-//    show their download buttons again; the "only on Wi-Fi" switch.
+//    state line; "download all" queues the album as the album's own button does (asking
+//    first on mobile data), "delete" asks first (a message box: yes, no) and then removes the
+//    album's songs, so its panels show their download buttons again; the "only on Wi-Fi" switch.
 //  - Usage data: the "share usage data" switch and what is sent while it is on.
 //
 // Every setting is written through ParentsSettings (the property store) the moment it is
@@ -34,8 +34,10 @@ public:
     static constexpr const char* kBackdropFile = "main/common_bg2.ccbi";
     static constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
     static constexpr int kAlbumCount = 3;
-    // The delete question of album n has the dialog id kDeleteDialog + n.
+    // The delete question of album n has the dialog id kDeleteDialog + n, the mobile-data
+    // question before its "download all" kDownloadDialog + n.
     static constexpr int kDeleteDialog = 4370;
+    static constexpr int kDownloadDialog = 4380;
     static constexpr float kRefreshInterval = 0.5f;
     // The labels whose text is the localised text of their own string tag.
     static constexpr const char* kFixedTexts[] = {
@@ -57,12 +59,14 @@ public:
     void onClickCloseBtn(engine::Ref* sender);
     // The sender's integer tag is the limit in minutes (one of ParentsSettings::kLimitChoices).
     void onClickLimitChoice(engine::Ref* sender);
-    // The sender's integer tag is the album (1 to 3).
+    // The sender's integer tag is the album (1 to 3). The album's rule for a download press
+    // (scenes/DownloadQuestions.h): on mobile data it asks first, without network it says so.
     void onClickDownloadAll(engine::Ref* sender);
     void onClickDeleteSongs(engine::Ref* sender);
     void onClickWifiOnly(engine::Ref* sender);
     void onClickShareUsage(engine::Ref* sender);
-    // The delete question: button 0 (yes) deletes, anything else leaves the songs.
+    // The delete question: button 0 (yes) deletes, anything else leaves the songs; the
+    // mobile-data question: yes downloads.
     void onZelGameMsgBoxResult(int dialogId, int button) override;
 
     // Shows the stored settings, today's time and each album's storage again.
@@ -94,6 +98,7 @@ private:
     void showSwitch(const char* onPictureTag, bool on);
     void refreshScreenTime();
     void refreshAlbum(int album);
+    void downloadAll(int album);
     void goHome();
 
     engine::RefPtr<engine::Node> m_layout;

@@ -23,6 +23,7 @@
 #include "host/ZelGameUtils.h"
 #include "host/ZelGameWebLog.h"
 #include "scenes/ActivityScenes.h"
+#include "scenes/DownloadQuestions.h"
 #include "scenes/LocalUtil.h"
 #include "scenes/MainScene.h"
 #include "scenes/ReviewRequest.h"
@@ -454,25 +455,24 @@ void AlbumScene::onCameraCommand() {
 void AlbumScene::startDownload(bool requested, bool wifiOnly, bool askOnMobileData) {
     DataManager* data = DataManager::shareInstance();
     const int net = ZelGameUtils::getNetworkState();
-    // The parents' "only on Wi-Fi": mobile data is no network to download on, so there is
-    // nothing to ask.
-    const bool mobileAllowed = !ParentsSettings::isWifiOnly();
     bool go = true;
     if (requested || (net == ZelGameUtils::NetworkMobile && askOnMobileData)) {
-        if (net == ZelGameUtils::NetworkMobile && mobileAllowed) {
-            const std::string title = scenes_detail::localized("alert_title_info");
-            const std::string message = scenes_detail::localized("threeg_download_alert");
-            const std::string yes = scenes_detail::localized("yes");
-            const std::string no = scenes_detail::localized("no");
-            ZelGameMsgBox::show(this, kMobileDataDialog, title.c_str(), message.c_str(),
-                                yes.c_str(), no.c_str(), nullptr);
+        switch (scenes::downloadPressOnNetwork()) {
+        case scenes::DownloadPress::Start:
+            break;
+        case scenes::DownloadPress::AskMobileData:
+            scenes::askBeforeMobileDownload(this, kMobileDataDialog);
             go = false;
-        } else if (net == ZelGameUtils::NetworkNone || net == ZelGameUtils::NetworkMobile) {
-            showNoNetworkNotice();
+            break;
+        case scenes::DownloadPress::NoNetwork:
+            scenes::showNoNetworkNotice(this);
             go = false;
+            break;
         }
     } else {
-        go = !((wifiOnly || !mobileAllowed) && net != ZelGameUtils::NetworkWifi);
+        // The parents' "only on Wi-Fi" keeps the album from starting on mobile data too.
+        const bool wifiNeeded = wifiOnly || ParentsSettings::isWifiOnly();
+        go = !(wifiNeeded && net != ZelGameUtils::NetworkWifi);
     }
     // The album's items as the content data lists them: the same list the parents' corner's
     // "download all" queues.
@@ -495,13 +495,6 @@ void AlbumScene::onPopupKidsLockResult(const std::string& key, bool success, boo
         ReviewRequest::onKidsLockResult(key, success, cancelled);
 }
 
-void AlbumScene::showNoNetworkNotice() {
-    const std::string title = scenes_detail::localized("alert_title_info");
-    const std::string message = scenes_detail::localized("network_not_connected");
-    const std::string ok = scenes_detail::localized("btn_ok");
-    ZelGameMsgBox::show(this, 0, title.c_str(), message.c_str(), ok.c_str(), nullptr);
-}
-
 void AlbumScene::onComeToForeground() {
     if (DataManager::shareInstance()->hasDownloadableItems())
         startDownload(false, true, askMobileData);
@@ -511,7 +504,7 @@ void AlbumScene::onComeToForeground() {
     if (m_itemPanels.empty() && !m_noNetworkNoticeShown &&
         ZelGameUtils::getNetworkState() == ZelGameUtils::NetworkNone) {
         m_noNetworkNoticeShown = true;
-        showNoNetworkNotice();
+        scenes::showNoNetworkNotice(this);
     }
 }
 

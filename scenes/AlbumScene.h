@@ -179,7 +179,6 @@ private:
     void onPlayMovieCommand(int itemId, int panelIndex);
     void onDownloadCommand(int itemId);
     void onCameraCommand();
-    void showNoNetworkNotice();
     // The "come_to_foreground" notification: onComeToForeground, then a new patch run while
     // the album has nothing to show.
     void onReturnToForeground();

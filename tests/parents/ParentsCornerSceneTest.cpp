@@ -8,6 +8,7 @@
 #include "host/ZelGameProperty.h"
 #include "host/ZelGameUtils.h"
 #include "parents/ScreenTimeKeeper.h"
+#include "scenes/detail/SceneText.h"
 #include "tests/parents/ParentsSceneTest.h"
 
 #include <gmock/gmock.h>
@@ -219,24 +220,66 @@ TEST_F(ParentsCornerSceneTest, DeleteAsksFirstAndThenTheAlbumsPanelsAskForDownlo
     }
 }
 
-TEST_F(ParentsCornerSceneTest, DownloadAllQueuesTheAlbumAndShowsItIsDownloading) {
+// "Download all" on each network: what is asked or said, and whether album 1 is fetched.
+struct DownloadCase {
+    const char* name;
+    int network;
+    bool wifiOnly;
+    const char* dialog; // the text key the dialog shows; nullptr: none
+    int answer;         // the button pressed on it
+    bool fetches;
+};
+
+class DownloadAllTest : public ParentsCornerSceneTest,
+                        public testing::WithParamInterface<DownloadCase> {};
+
+TEST_P(DownloadAllTest, FollowsTheAlbumsRuleForADownloadPress) {
+    const DownloadCase& c = GetParam();
     scripted::answerBool("download", true);
     scripted::answerLong("getFreeSpace", 1LL << 40);
-    scripted::answerInt("getNetworkState", ZelGameUtils::NetworkWifi);
+    scripted::answerInt("getNetworkState", c.network);
+    ParentsSettings::setWifiOnly(c.wifiOnly);
     parseAlbumOne({102});
     ParentsCornerScene* corner = openCorner();
     EXPECT_EQ(corner->getAlbumText(1), "Album 1: 1 of 3 songs, 2.0 MB");
     EXPECT_EQ(corner->getAlbumStateText(1), "");
     scripted::clearCalls();
     press(corner->getLayout(), "onClickDownloadAll", 1);
-    EXPECT_TRUE(dm->isDownloadingNow());
-    EXPECT_EQ(dm->getCurrentDownload().albumId, 101);
+    if (c.dialog) {
+        ASSERT_EQ(dialogs().size(), 1u);
+        EXPECT_THAT(dialogs()[0], HasSubstr(scenes_detail::localized(c.dialog)));
+        EXPECT_TRUE(callsStartingWith("ZelGameContentProxy.download(").empty())
+            << "nothing is fetched before the answer";
+        answerDialog(c.answer);
+    } else {
+        EXPECT_TRUE(dialogs().empty());
+    }
     const Calls fetched = callsStartingWith("ZelGameContentProxy.download(");
+    EXPECT_EQ(dm->isDownloadingNow(), c.fetches);
+    if (!c.fetches) {
+        EXPECT_TRUE(fetched.empty());
+        EXPECT_EQ(corner->getAlbumStateText(1), "");
+        return;
+    }
+    EXPECT_EQ(dm->getCurrentDownload().albumId, 101);
     ASSERT_EQ(fetched.size(), 1u);
     EXPECT_THAT(fetched[0], HasSubstr(url(101)));
     EXPECT_EQ(corner->getAlbumStateText(1), "Downloading...");
     EXPECT_EQ(corner->getAlbumStateText(2), "No songs to download yet.");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Networks, DownloadAllTest,
+    testing::Values(DownloadCase{"wifi", ZelGameUtils::NetworkWifi, false, nullptr, 0, true},
+                    DownloadCase{"mobileYes", ZelGameUtils::NetworkMobile, false,
+                                 "threeg_download_alert", 0, true},
+                    DownloadCase{"mobileNo", ZelGameUtils::NetworkMobile, false,
+                                 "threeg_download_alert", 1, false},
+                    DownloadCase{"mobileKeptToWifi", ZelGameUtils::NetworkMobile, true,
+                                 "network_not_connected", 0, false},
+                    DownloadCase{"none", ZelGameUtils::NetworkNone, false, "network_not_connected",
+                                 0, false}),
+    [](const testing::TestParamInfo<DownloadCase>& info) { return std::string(info.param.name); });
 
 // --- the way out -----------------------------------------------------------------------------
 
