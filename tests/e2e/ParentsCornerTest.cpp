@@ -43,8 +43,9 @@ tap-node onClickClose
 wait-gone onClickNum 1000
 )";
 
+// The sample content, on a small surface that keeps the seconds of frames quick.
 std::string sampleContent() {
-    return "--content-dir " + quoted(PLAYROOM_BUILT_CONTENT);
+    return "--content-dir " + quoted(PLAYROOM_BUILT_CONTENT) + " --size 512x384";
 }
 
 class ParentsCornerTest : public LaunchedAppTest {
@@ -64,9 +65,9 @@ protected:
 TEST_F(ParentsCornerTest, AReachedLimitShowsTheRestScreenAndARelaunchShowsItAgain) {
     // The headless clock starts on 1 January 2026 (in UTC here), of which 14 minutes 45 seconds
     // are used already; the corner sets a limit of 15 minutes and the camera album is used
-    // until it is reached. A small surface keeps the seconds of frames quick.
+    // until it is reached.
     const std::string utc = "TZ=UTC ";
-    const std::string options = sampleContent() + " --size 512x384";
+    const std::string options = sampleContent();
     writePropertyStore(path("data/properties.txt"),
                        "s\tscreen_time_day\t20260101\nd\tscreen_time_used_seconds\t885\n");
     writeScript("limit.txt", std::string(kOpenCorner) + R"(tap-node onClickLimitChoice#15
