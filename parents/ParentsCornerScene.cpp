@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using engine::Node;
 
@@ -143,6 +144,22 @@ void ParentsCornerScene::refreshScreenTime() {
              filled("parents_used_today", {{"minutes", std::to_string(minutes)}}));
 }
 
+bool ParentsCornerScene::isDownloading(int album) {
+    const DataManager* data = DataManager::shareInstance();
+    if (!data->isDownloadingNow())
+        return false;
+    const std::vector<int> items = data->getAlbumItemIds(album);
+    const auto inAlbum = [&items](int item) {
+        return std::find(items.begin(), items.end(), item) != items.end();
+    };
+    if (inAlbum(data->getCurrentDownload().albumId))
+        return true;
+    for (const DataManager::CurrentDownloadInfo& waiting : data->getDownloadQueue())
+        if (inAlbum(waiting.albumId))
+            return true;
+    return false;
+}
+
 void ParentsCornerScene::refreshAlbum(int album) {
     DataManager* data = DataManager::shareInstance();
     const AlbumStorage storage = data->getAlbumStorage(album);
@@ -152,12 +169,10 @@ void ParentsCornerScene::refreshAlbum(int album) {
                                       {"total", std::to_string(storage.songsInAlbum)},
                                       {"size", megabytes(storage.bytesOnDevice)}}));
     const bool complete = storage.songsInAlbum > 0 && storage.songsOnDevice >= storage.songsInAlbum;
-    if (complete || !data->isDownloadingNow())
-        m_downloadRequested[album] = false;
-    const char* state = storage.songsInAlbum == 0    ? "parents_album_empty"
-                        : complete                   ? "parents_album_complete"
-                        : m_downloadRequested[album] ? "parents_album_downloading"
-                                                     : nullptr;
+    const char* state = storage.songsInAlbum == 0 ? "parents_album_empty"
+                        : complete                ? "parents_album_complete"
+                        : isDownloading(album)    ? "parents_album_downloading"
+                                                  : nullptr;
     setLabel(albumTag("parents_album_state_", album),
              state ? scenes_detail::localized(state) : std::string());
 }
@@ -232,7 +247,6 @@ void ParentsCornerScene::onClickDownloadAll(engine::Ref* sender) {
 }
 
 void ParentsCornerScene::downloadAll(int album) {
-    m_downloadRequested[album] = true;
     DataManager::shareInstance()->downloadAllOfAlbum(album);
     refreshAlbum(album);
 }
@@ -257,7 +271,6 @@ void ParentsCornerScene::onZelGameMsgBoxResult(int dialogId, int button) {
     if (isAlbum(dialogId - kDownloadDialog)) {
         downloadAll(dialogId - kDownloadDialog);
     } else if (const int album = dialogId - kDeleteDialog; isAlbum(album)) {
-        m_downloadRequested[album] = false;
         DataManager::shareInstance()->deleteAlbumSongs(album);
         refreshAlbum(album);
     }

@@ -25,7 +25,6 @@
 #include "framework/LumoScene.h"
 #include "host/ZelGameMsgBox.h"
 
-#include <array>
 #include <string>
 
 class ParentsCornerScene : public LumoScene, public ZelGameMsgBoxHandler {
@@ -98,11 +97,11 @@ private:
     void showSwitch(const char* onPictureTag, bool on);
     void refreshScreenTime();
     void refreshAlbum(int album);
+    // The queue is fetching one of the album's songs, or has one waiting.
+    static bool isDownloading(int album);
     void downloadAll(int album);
     void goHome();
 
     engine::RefPtr<engine::Node> m_layout;
-    // The albums whose "download all" was pressed here: their state line follows the queue.
-    std::array<bool, kAlbumCount + 1> m_downloadRequested{};
     bool m_leaving = false;
 };
