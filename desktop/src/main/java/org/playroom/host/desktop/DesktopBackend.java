@@ -32,6 +32,9 @@ import org.playroom.host.common.PermissionBackend;
  * <p>API:
  * <pre>
  *   DesktopBackend(DesktopSettings, RenderThreadQueue, DesktopClock, DesktopBackendCallbacks)
+ *   DesktopBackend(..., PropertyStore)   over a store opened already with openProperties
+ *   static PropertyStore openProperties(DesktopSettings)   the data folder's property store
+ *   static PropertyBackend propertyFacade(PropertyStore)   the property facade over a store
  *   static DesktopBackend install(DesktopSettings, RenderThreadQueue, DesktopClock)
  *                         a backend reporting to libplayroom, installed with Host.install
  *   the twelve facades of HostBackend (property(), ..., permission())
@@ -117,17 +120,18 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
 
     public DesktopBackend(DesktopSettings settings, RenderThreadQueue queue, DesktopClock clock,
                           DesktopBackendCallbacks callbacks) {
+        this(settings, queue, clock, callbacks, openProperties(settings));
+    }
+
+    /** A backend over the data folder's property store, opened already by openProperties. */
+    public DesktopBackend(DesktopSettings settings, RenderThreadQueue queue, DesktopClock clock,
+                          DesktopBackendCallbacks callbacks, PropertyStore properties) {
         m_settings = settings;
         m_queue = queue;
         m_clock = clock;
         m_callbacks = callbacks;
-        Path data = settings.dataDir();
-        try {
-            Files.createDirectories(data);
-        } catch (IOException failure) {
-            ServiceLog.warn(TAG, "cannot create the data folder " + data + ": " + failure);
-        }
-        m_properties = new PropertyStore(data.resolve("properties.txt"));
+        Path data = makeDataFolder(settings);
+        m_properties = properties;
         // The properties written in one frame (a catalogue's refresh writes thousands) reach the
         // disk in one replacement, at the start of the next frame's drain.
         m_properties.setWriteBehind(true);
@@ -191,6 +195,26 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
         m_moviePlayer = m_media.moviePlayer();
         m_camera = m_media.camera();
         setNetwork(settings.network());
+    }
+
+    /** The property store of the settings' data folder (the folder made when missing). */
+    public static PropertyStore openProperties(DesktopSettings settings) {
+        return new PropertyStore(makeDataFolder(settings).resolve("properties.txt"));
+    }
+
+    /** The property facade over a store, as a backend over that store answers it. */
+    public static PropertyBackend propertyFacade(PropertyStore store) {
+        return new DesktopBackendAdapters.Property(store);
+    }
+
+    private static Path makeDataFolder(DesktopSettings settings) {
+        Path data = settings.dataDir();
+        try {
+            Files.createDirectories(data);
+        } catch (IOException failure) {
+            ServiceLog.warn(TAG, "cannot create the data folder " + data + ": " + failure);
+        }
+        return data;
     }
 
     /** A backend reporting to libplayroom, installed as the process's backend. */

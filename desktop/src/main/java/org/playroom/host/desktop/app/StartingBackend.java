@@ -20,6 +20,7 @@ import org.playroom.host.desktop.DesktopBackend;
 import org.playroom.host.desktop.DesktopBackendCallbacks;
 import org.playroom.host.desktop.DesktopClock;
 import org.playroom.host.desktop.DesktopSettings;
+import org.playroom.host.desktop.PropertyStore;
 import org.playroom.host.desktop.RenderThreadQueue;
 
 /**
@@ -30,40 +31,66 @@ import org.playroom.host.desktop.RenderThreadQueue;
  * made meanwhile waits for the real one, so no call ever finds the backend missing; once ready
  * the real backend is installed in its place.
  *
- * <p>The movie player is the exception: it is the runtime's own native player, needing none of
- * the services, and the app's first scene asks for it while starting. That call is answered at
- * once with the player the backend is then given.
+ * <p>Two facades do not wait for the whole backend. The movie player is the runtime's own native
+ * player, needing none of the services, and the app's first scene asks for it while starting:
+ * that call is answered at once with the player the backend is then given. The property store
+ * is opened first, before the other services, and answers as soon as it is read: the app reads
+ * the parents' settings and the day's screen time from it inside nativeInit, before its first
+ * scene, and would otherwise wait there for the content server and the download services.
  */
 final class StartingBackend implements HostBackend {
     private final CompletableFuture<DesktopBackend> m_backend;
+    private final CompletableFuture<PropertyBackend> m_properties;
     private final DesktopMoviePlayer m_moviePlayer;
 
     private StartingBackend(CompletableFuture<DesktopBackend> backend,
+                            CompletableFuture<PropertyBackend> properties,
                             DesktopMoviePlayer moviePlayer) {
         m_backend = backend;
+        m_properties = properties;
         m_moviePlayer = moviePlayer;
+    }
+
+    /** What makes the backend's services over the store opened first. */
+    interface Services {
+        DesktopBackend make(PropertyStore properties);
     }
 
     /** Starts making the backend and installs the stand-in that waits for it. */
     static StartingBackend start(DesktopSettings settings, RenderThreadQueue queue,
                                  DesktopClock clock) {
-        CompletableFuture<DesktopBackend> future = new CompletableFuture<>();
-        DesktopMoviePlayer moviePlayer = new DesktopMoviePlayer();
-        StartingBackend starting = new StartingBackend(future, moviePlayer);
-        Host.install(starting);
         // A plain subclass, not a lambda: see PlayroomApp (no method-handle linking on the
         // render thread before the first frame).
+        return start(settings, new Services() {
+            @Override
+            public DesktopBackend make(PropertyStore properties) {
+                DesktopBackend backend = new DesktopBackend(
+                    settings, queue, clock, DesktopBackendCallbacks.nativeLibrary(), properties);
+                backend.setCamera(new DesktopCamera());
+                return backend;
+            }
+        });
+    }
+
+    /** As above, the services made by {@code services} on the starting thread. */
+    static StartingBackend start(DesktopSettings settings, Services services) {
+        CompletableFuture<DesktopBackend> future = new CompletableFuture<>();
+        CompletableFuture<PropertyBackend> properties = new CompletableFuture<>();
+        DesktopMoviePlayer moviePlayer = new DesktopMoviePlayer();
+        StartingBackend starting = new StartingBackend(future, properties, moviePlayer);
+        Host.install(starting);
         Thread maker = new Thread("backend-start") {
             @Override
             public void run() {
                 try {
-                    DesktopBackend backend = new DesktopBackend(
-                        settings, queue, clock, DesktopBackendCallbacks.nativeLibrary());
+                    PropertyStore store = DesktopBackend.openProperties(settings);
+                    properties.complete(DesktopBackend.propertyFacade(store));
+                    DesktopBackend backend = services.make(store);
                     backend.setMoviePlayer(moviePlayer);
-                    backend.setCamera(new DesktopCamera());
                     Host.install(backend);
                     future.complete(backend);
                 } catch (RuntimeException | Error failure) {
+                    properties.completeExceptionally(failure); // unless it was opened
                     future.completeExceptionally(failure);
                 }
             }
@@ -77,17 +104,20 @@ final class StartingBackend implements HostBackend {
     boolean isReady() { return m_backend.isDone() && !m_backend.isCompletedExceptionally(); }
 
     /** The backend, waiting for it if need be; an IllegalStateException if it failed. */
-    DesktopBackend get() {
+    DesktopBackend get() { return await(m_backend); }
+
+    private static <T> T await(CompletableFuture<T> part) {
         try {
-            return m_backend.join();
+            return part.join();
         } catch (CompletionException failure) {
             throw new IllegalStateException("the desktop backend could not start",
                                             failure.getCause());
         }
     }
 
+    /** The property facade, once the store is read (before the rest of the backend). */
     @Override
-    public PropertyBackend property() { return get().property(); }
+    public PropertyBackend property() { return await(m_properties); }
 
     @Override
     public UtilsBackend utils() { return get().utils(); }
