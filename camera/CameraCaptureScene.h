@@ -28,8 +28,8 @@
 // The pixels never touch the render thread: workers (framework/LumoWorker.h), polled once per
 // frame, decode the photo and make its frozen preview's copy and the thumbnail, then merge the
 // photo with the character and write it (camera/detail/PhotoComposer.h); the render thread
-// only uploads the preview's copy, a picture of the preview's size. Everything else runs on
-// the render thread.
+// only uploads the preview's copy, a picture of the preview's size, a strip a frame.
+// Everything else runs on the render thread.
 //
 // Process-wide: saveRequestCount (the storage request's flag is set from the third request of
 // the process on) and deniedMessageCount (the storage-denied message shows twice per process
@@ -37,6 +37,7 @@
 #pragma once
 
 #include "camera/detail/PhotoComposer.h"
+#include "camera/detail/StripUpload.h"
 #include "engine/base/RefPtr.h"
 #include "engine/permission/Permission.h"
 #include "engine/scene/LayerColor.h"
@@ -63,6 +64,8 @@ public:
     // How long the host may take to answer a capture before it counts as failed.
     static constexpr float kCaptureTimeout = 10.0f;
     static constexpr int kThumbnailSide = 512;
+    // The frozen preview's copy goes up in this many frames.
+    static constexpr int kPreviewStrips = 4;
 
     static constexpr const char* kMenuBarFile = "camera/camera_menu_bar.ccbi";
     static constexpr const char* kCaptureMenuFile = "camera/camera_capture_menu.ccbi";
@@ -76,6 +79,7 @@ public:
         Idle,            // live preview
         WaitingForPhoto, // capture sent, the host's answer not yet in
         LoadingPhoto,    // a worker decodes the photo, makes its preview and the thumbnail
+        ShowingPhoto,    // the preview's copy goes up into a texture, a strip a frame
         AskingStorage,   // the photo is frozen in the square; the storage permission is asked
         WritingMerged,   // a worker merges the photo with the character and writes it
     };
@@ -158,7 +162,7 @@ private:
     void onShowWaitLoading();
     void onCaptureTimeout();
     void onLoadOriginalImageComplete(camera_detail::CapturedPhoto captured);
-    void showFrozenPhoto(const engine::Image& preview);
+    void showFrozenPhoto(engine::Texture2D* preview);
     void onSaveThumbnailPicComplete(bool written);
     void askForStorage();
     void writeMergedPhoto();
@@ -196,6 +200,8 @@ private:
     std::string m_photoPath;
     std::optional<camera_detail::SquarePhoto> m_photo; // decoded, until it goes to the merge
     engine::RefPtr<engine::Sprite> m_previewPhoto;     // the frozen photo in the square
+    camera_detail::StripUpload m_previewUpload;        // its copy going up
+    bool m_thumbnailWritten = false;
     std::string m_mergedPath;
     // The workers of the capture; one that is reset while it runs is detached and finishes on
     // its own.

@@ -110,16 +110,19 @@ void CameraCaptureScene::onLoadOriginalImageComplete(camera_detail::CapturedPhot
         return;
     }
     m_photo = std::move(captured.photo);
-    showFrozenPhoto(captured.preview);
-    onSaveThumbnailPicComplete(captured.thumbnailWritten);
+    m_thumbnailWritten = captured.thumbnailWritten;
+    if (!m_previewUpload.start(std::move(captured.preview), kPreviewStrips)) {
+        onSaveThumbnailPicComplete(
+            m_thumbnailWritten); // logged: no still picture, the photo goes on
+        return;
+    }
+    m_stage = Stage::ShowingPhoto;
+    schedule([this](float dt) { onCheckSaveAsync(dt); }, kSavePoll);
 }
 
 // The still photo replaces the live picture: its centred square fills the preview square.
-void CameraCaptureScene::showFrozenPhoto(const engine::Image& preview) {
-    auto texture = engine::RefPtr<engine::Texture2D>::adopt(new engine::Texture2D());
-    if (!texture->initWithImage(preview))
-        return; // logged; the capture goes on without the still picture
-    m_previewPhoto = engine::Sprite::createWithTexture(texture.get());
+void CameraCaptureScene::showFrozenPhoto(engine::Texture2D* preview) {
+    m_previewPhoto = engine::Sprite::createWithTexture(preview);
     if (!m_previewPhoto)
         return;
     const engine::Size frame = m_previewFrame->getContentSize();
@@ -218,7 +221,7 @@ void CameraCaptureScene::onSaveMergedPicComplete(const LumoImageWriter::Outcome&
     startCamera();
 }
 
-// --- workers -------------------------------------------------------------------------------
+// --- workers and the preview's upload ------------------------------------------------------
 
 void CameraCaptureScene::onCheckSaveAsync(float) {
     if (m_stage == Stage::LoadingPhoto && m_photoJob) {
@@ -228,6 +231,17 @@ void CameraCaptureScene::onCheckSaveAsync(float) {
         unschedule(kSavePoll);
         m_photoJob.reset();
         onLoadOriginalImageComplete(std::move(*captured));
+        return;
+    }
+    if (m_stage == Stage::ShowingPhoto) {
+        const camera_detail::StripUpload::Progress progress = m_previewUpload.step();
+        if (progress == camera_detail::StripUpload::Progress::Working)
+            return;
+        unschedule(kSavePoll);
+        if (progress == camera_detail::StripUpload::Progress::Done)
+            showFrozenPhoto(m_previewUpload.texture());
+        m_previewUpload = camera_detail::StripUpload();
+        onSaveThumbnailPicComplete(m_thumbnailWritten);
         return;
     }
     if (m_stage == Stage::WritingMerged && m_writer) {
@@ -249,6 +263,7 @@ void CameraCaptureScene::releaseCapture() {
     m_photoJob.reset(); // a worker still running finishes on its own (the thumbnail)
     m_writer.reset();   // and so does a write still in flight
     m_photo.reset();
+    m_previewUpload = camera_detail::StripUpload();
     m_photoPath.clear();
 }
 

@@ -124,6 +124,25 @@ bool Texture2D::initEmpty(int width, int height) {
     return upload(nullptr, width, height, true, 1.0f) && finishUpload(width, height);
 }
 
+bool Texture2D::updateRows(const uint8_t* premultipliedRgba, int firstRow, int rowCount) {
+    ENGINE_FAIL_IF(m_name == 0 || !premultipliedRgba, false, "texture: no texture or no rows");
+    ENGINE_FAIL_IF(firstRow < 0 || rowCount <= 0 || firstRow + rowCount > m_pixelsHigh, false,
+                   "texture: rows %d to %d are not inside its %d", firstRow, firstRow + rowCount,
+                   m_pixelsHigh);
+    // Pending quads may still use the rows being replaced.
+    Renderer& renderer = Renderer::getInstance();
+    renderer.flush();
+    renderer.bindTexture(m_name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    uploadRows(premultipliedRgba, firstRow, rowCount);
+    const GLenum error = glGetError();
+    ENGINE_FAIL_IF(error != GL_NO_ERROR, false, "texture: updating %d rows failed (GL error 0x%x)",
+                   rowCount, error);
+    return true;
+}
+
 bool Texture2D::uploadConverted(const uint8_t* pixels, int width, int height, bool hasAlpha,
                                 float contentScale) {
     if (!upload(nullptr, width, height, hasAlpha, contentScale))
@@ -187,7 +206,8 @@ bool Texture2D::upload(const uint8_t* pixels, int width, int height, bool hasAlp
 }
 
 void Texture2D::uploadRows(const uint8_t* rgba, int firstRow, int rowCount) {
-    // The texture is still bound: nothing between upload() and here binds another.
+    // The texture is still bound: nothing between upload() (or updateRows) and here binds
+    // another.
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, firstRow, m_pixelsWide, rowCount, GL_RGBA,
                     GL_UNSIGNED_BYTE, rgba);
 }

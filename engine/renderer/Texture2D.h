@@ -47,6 +47,11 @@ public:
                             float contentScale = 1.0f);
     // An empty RGBA8 texture for render targets (no pixel data uploaded).
     bool initEmpty(int width, int height);
+    // Replaces `rowCount` rows from `firstRow` (counted from the top, like Image) with tightly
+    // packed premultiplied RGBA rows of the texture's width, so that a large picture can go up
+    // a strip a frame into an initEmpty texture. False (logged) when the rows do not lie inside
+    // the texture or GL refuses.
+    bool updateRows(const uint8_t* premultipliedRgba, int firstRow, int rowCount);
 
     // Bytes of texture memory held by all live textures (width × height × bytes per pixel of
     // the source: 3 for RGB pictures), for measurements of what a screen keeps alive.

@@ -172,7 +172,12 @@ TEST_F(CameraCaptureSceneTest, TheSequenceFlashesFreezesStopsAndStartsTheCameraA
     hostCaptured(true, writePhoto("photo.png", 300, 300));
     EXPECT_FALSE(scene->getCaptureMenu()->isVisible());
     ASSERT_TRUE(runUntilStage(scene, Stage::AskingStorage));
-    EXPECT_EQ(scene->getPreviewFrame()->getChildren().size(), 1u); // the frozen photo
+    // The frozen photo: a copy at the square's 768 pixels, whatever the photo's size.
+    ASSERT_EQ(scene->getPreviewFrame()->getChildren().size(), 1u);
+    auto* frozen = dynamic_cast<engine::Sprite*>(scene->getPreviewFrame()->getChildren().at(0));
+    ASSERT_TRUE(frozen);
+    EXPECT_EQ(frozen->getTexture()->pixelsWide(), 768);
+    EXPECT_FLOAT_EQ(frozen->getContentSize().width * frozen->getScale(), 768);
     EXPECT_THAT(cameraCalls(), Contains("CameraProxy.endCamera()"));
     EXPECT_THAT(scripted::calls(),
                 Contains("PermissionProxy.requestPermission(22136, "

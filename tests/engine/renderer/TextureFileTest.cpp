@@ -1,5 +1,7 @@
 // Textures loaded straight from files: the same pixels as decoding to an Image first, for
-// straight-alpha, opaque and JPEG pictures; a file that fails part way leaves no texture.
+// straight-alpha, opaque and JPEG pictures; a file that fails part way leaves no texture; rows
+// updated a strip at a time.
+#include "engine/base/RefPtr.h"
 #include "engine/image/Image.h"
 #include "engine/renderer/GL.h"
 #include "engine/renderer/Renderer.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -130,6 +133,26 @@ TEST_F(TextureFileTest, AFileThatFailsPartWayLeavesNoTexture) {
         EXPECT_TRUE(log.containsFragment(c.path));
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+}
+
+TEST_F(TextureFileTest, RowsUpdatedAStripAtATimeMatchOneUploadAndStayInside) {
+    constexpr int kWidth = 24, kHeight = 10;
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            rgba.insert(rgba.end(), {uint8_t(x * 10), uint8_t(y * 25), uint8_t(x * y), 255});
+    auto whole = makeRef<Texture2D>();
+    ASSERT_TRUE(whole->initWithRgbaPixels(rgba.data(), kWidth, kHeight, true));
+    auto strips = makeRef<Texture2D>();
+    ASSERT_TRUE(strips->initEmpty(kWidth, kHeight));
+    for (int first = 0; first < kHeight; first += 4)
+        ASSERT_TRUE(strips->updateRows(rgba.data() + size_t(first) * kWidth * 4, first,
+                                       std::min(4, kHeight - first)));
+    EXPECT_EQ(drawn(*strips), drawn(*whole));
+
+    EXPECT_FALSE(strips->updateRows(rgba.data(), 8, 3)); // past the bottom
+    EXPECT_FALSE(strips->updateRows(rgba.data(), -1, 2));
+    EXPECT_FALSE(makeRef<Texture2D>()->updateRows(rgba.data(), 0, 1)); // no storage
 }
 
 } // namespace
