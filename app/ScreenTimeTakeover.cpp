@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/TransitionScene.h"
+#include "parents/ParentsCornerScene.h"
 #include "parents/RestScene.h"
 #include "parents/ScreenTimeKeeper.h"
 #include "scenes/LocalUtil.h"
@@ -26,7 +27,7 @@ void takeOverWhenTimeIsUp() {
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* running = director->getRunningScene();
     if (!running || director->getNextScene() || dynamic_cast<engine::TransitionScene*>(running) ||
-        dynamic_cast<RestScene*>(running))
+        dynamic_cast<RestScene*>(running) || dynamic_cast<ParentsCornerScene*>(running))
         return;
     if (auto* player = dynamic_cast<MoviePlayerScene*>(running)) {
         if (!player->isEndingAfterCurrentVideo()) {

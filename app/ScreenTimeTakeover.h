@@ -7,7 +7,8 @@
 //  - Any other screen ends at once for the rest screen; a painting in progress is kept first
 //    (GameDrawScene::keepPaintingForLater). Open popups go with their scene.
 //  - A scene change already on its way (a transition, a scene waiting for the next frame) is
-//    let through first; the rest screen itself is left alone.
+//    let through first; the rest screen itself is left alone, and so is the grown-ups' corner
+//    (only a grown-up gets past its lock): the rest screen follows the way out of it.
 // Render thread only.
 #pragma once
 

@@ -6,6 +6,7 @@
 
 #include "colouring/GameDrawScene.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "parents/ParentsCornerScene.h"
 #include "scenes/IntroCoverScene.h"
 #include "video/MoviePlayerScene.h"
 
@@ -135,6 +136,19 @@ TEST_F(ScreenTimeSceneTest, ColouringEndsAtOnceAndThePaintingIsBackTheSameDay) {
     }
     EXPECT_EQ(canvasPixel(scene, 700, 500).a, 0) << "only what was painted comes back";
     EXPECT_FALSE(std::filesystem::exists(kept)) << "the painting lives on the canvas again";
+}
+
+TEST_F(ScreenTimeSceneTest, AGrownUpInTheCornerIsNotInterrupted) {
+    storeCount(kToday, 15 * 60 - 1, 15);
+    launch(true);
+    ParentsCornerScene* corner = ParentsCornerScene::create();
+    ASSERT_NE(corner, nullptr);
+    director()->replaceScene(corner);
+    runSeconds(3);
+    ASSERT_TRUE(keeper()->isTimeUp());
+    EXPECT_EQ(runningScene(), corner);
+    corner->onClickCloseBtn(nullptr); // home, where the child is again
+    EXPECT_TRUE(runUntilResting(2));
 }
 
 TEST_F(ScreenTimeSceneTest, ARelaunchTheSameDayStartsOnTheRestScreen) {
