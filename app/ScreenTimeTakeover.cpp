@@ -1,6 +1,7 @@
 #include "app/ScreenTimeTakeover.h"
 
 #include "app/AppScenes.h"
+#include "camera/CameraCaptureScene.h"
 #include "colouring/GameDrawScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -28,6 +29,16 @@ void takeOverWhenTimeIsUp() {
     engine::Scene* running = director->getRunningScene();
     if (!running || director->getNextScene() || dynamic_cast<engine::TransitionScene*>(running) ||
         dynamic_cast<RestScene*>(running) || dynamic_cast<ParentsCornerScene*>(running))
+        return;
+    // A picture or a photo on its way to the photo album is let finish (each has its time
+    // limit), so the rest screen never drops a save the child has asked for. A permission
+    // question left open is no save yet: it cannot hold the rest screen off.
+    if (const auto* painting = dynamic_cast<GameDrawScene*>(running);
+        painting && painting->isSaveInFlight())
+        return;
+    if (const auto* capture = dynamic_cast<CameraCaptureScene*>(running);
+        capture && capture->isBusy() &&
+        capture->getStage() != CameraCaptureScene::Stage::AskingStorage)
         return;
     if (auto* player = dynamic_cast<MoviePlayerScene*>(running)) {
         if (!player->isEndingAfterCurrentVideo()) {

@@ -6,6 +6,8 @@
 //    screen.
 //  - Any other screen ends at once for the rest screen; a painting in progress is kept first
 //    (GameDrawScene::keepPaintingForLater). Open popups go with their scene.
+//  - A painting being saved or a photo being captured and saved finishes first (each ends
+//    within its time limit; an open permission question does not wait), then the screen ends.
 //  - A scene change already on its way (a transition, a scene waiting for the next frame) is
 //    let through first; the rest screen itself is left alone, and so is the grown-ups' corner
 //    (only a grown-up gets past its lock): the rest screen follows the way out of it.

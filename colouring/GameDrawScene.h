@@ -132,6 +132,8 @@ public:
     void onCameraProxyRegisterPhotoAlbumComplete(const char* path, int result) override;
     void showEnding();
     bool isSaveStarted() const { return saveStarted; }
+    // A save between the grant and the album's answer (or its time limit).
+    bool isSaveInFlight() const;
 
     // --- the painting kept for later (GameDrawSceneKept.cpp) -----------------------------
     static constexpr const char* kKeptPaintingPrefix = "kept_painting_";

@@ -105,6 +105,10 @@ void GameDrawScene::startSave() {
     schedule([this](float) { onCheckSaveAsync(); }, kSaveCheckKey);
 }
 
+bool GameDrawScene::isSaveInFlight() const {
+    return isScheduled(kSaveCheckKey);
+}
+
 void GameDrawScene::onCheckSaveAsync() {
     if (!registeringPath.empty()) {
         // The host's answer is awaited; the engine clock's frame time measures how long.

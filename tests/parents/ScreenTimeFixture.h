@@ -1,13 +1,12 @@
-// The fixture of the screen-time tests: the colouring fixture (the real director in virtual
+// The fixture of the screen-time tests: the colouring save fixture (the real director in virtual
 // time on a 1366 x 768 headless surface, the bridge's VM with a ScriptedBackend whose property
-// store keeps what is written, the build's layouts and small colouring pictures), plus a
-// writable folder of the test's own, the host's local day pinned (setDay), and the real
-// AppShell, launched and "killed" as a process would be: a relaunch forgets every scene and
+// store keeps what is written, the build's layouts and small colouring pictures, a writable
+// folder of the test's own, the save's host answers), the host's local day pinned (setDay), and the
+// real AppShell, launched and "killed" as a process would be: a relaunch forgets every scene and
 // makes a new shell, so only what the property store and the writable folder hold survives.
 #pragma once
 
 #include "app/AppShell.h"
-#include "engine/platform/FileUtils.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/MenuItem.h"
 #include "engine/scene/TransitionScene.h"
@@ -18,8 +17,7 @@
 #include "parents/RestScene.h"
 #include "parents/ScreenTimeKeeper.h"
 #include "scenes/LocalUtil.h"
-#include "tests/colouring/ColouringTestFixture.h"
-#include "tests/engine/platform/TempDirectory.h"
+#include "tests/colouring/GameDrawSaveFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -35,21 +33,19 @@ inline constexpr const char* kToday = "20270102";
 inline constexpr const char* kYesterday = "20270101";
 inline constexpr const char* kTomorrow = "20270103";
 
-class ScreenTimeTest : public colouring_test::ColouringTest {
+class ScreenTimeTest : public colouring_test::GameDrawSaveTest {
 protected:
     void SetUp() override {
-        ColouringTest::SetUp();
-        engine::FileUtils::getInstance().setWritablePath(writable.path());
+        GameDrawSaveTest::SetUp();
         setDay(kToday);
     }
     void onScenesEnded() override {
         m_app.reset();
-        ColouringTest::onScenesEnded();
+        GameDrawSaveTest::onScenesEnded();
     }
     void TearDown() override {
-        ColouringTest::TearDown();
+        GameDrawSaveTest::TearDown();
         LocalUtil::discardAllPopups();
-        engine::FileUtils::getInstance().setWritablePath("");
     }
 
     static ScreenTimeKeeper* keeper() { return ScreenTimeKeeper::sharedInstance(); }
@@ -138,7 +134,6 @@ protected:
                                 hosttest::CallbackArg::integer(choice)}));
     }
 
-    platform_test::TempDirectory writable;
     std::unique_ptr<AppShell> m_app;
 };
 

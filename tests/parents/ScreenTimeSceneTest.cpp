@@ -138,6 +138,24 @@ TEST_F(ScreenTimeSceneTest, ColouringEndsAtOnceAndThePaintingIsBackTheSameDay) {
     EXPECT_FALSE(std::filesystem::exists(kept)) << "the painting lives on the canvas again";
 }
 
+TEST_F(ScreenTimeSceneTest, APictureBeingSavedReachesTheAlbumBeforeTheRestScreen) {
+    storeCount(kToday, 15 * 60 - 5, 15);
+    launch(true);
+    GameDrawScene* scene = startDrawing(2);
+    ASSERT_TRUE(scene);
+    paintAt(scene, Vec2(200, 200));
+    ASSERT_TRUE(saveGranted(scene)) << "the album is asked to take the picture";
+    ASSERT_TRUE(runFramesUntil([] { return keeper()->isTimeUp(); }, 6 * 60));
+    runFramesWithClock(5);
+    EXPECT_EQ(runningScene(), scene) << "the save in flight is not cut off";
+
+    const std::string saved = savedFile(std::string(kToday) + "100000");
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    albumAnswers(saved, CameraProxyAlbumSaved);
+    EXPECT_EQ(events("game_draw_register_succ").size(), 1u);
+    EXPECT_TRUE(runUntilResting(2)) << "the rest screen follows the album's answer";
+}
+
 TEST_F(ScreenTimeSceneTest, AGrownUpInTheCornerIsNotInterrupted) {
     storeCount(kToday, 15 * 60 - 1, 15);
     launch(true);
