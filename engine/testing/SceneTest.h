@@ -28,6 +28,13 @@ protected:
 
     Director* director() const { return Director::getInstance(); }
     VirtualClock& clock() { return m_clock; }
+    // Makes `scene` the running one: the director's first scene, or in place of the running one.
+    void enterScene(Scene* scene) {
+        if (director()->getRunningScene())
+            director()->replaceScene(scene);
+        else
+            director()->runWithScene(scene);
+    }
     // Runs `count` frames of the director's main loop.
     void runFrames(int count);
     // Runs frames until `condition` holds, at most `maxFrames`; whether it held.

@@ -189,10 +189,7 @@ protected:
         EXPECT_TRUE(scene);
         if (!scene)
             return nullptr;
-        if (director()->getRunningScene())
-            director()->replaceScene(scene);
-        else
-            director()->runWithScene(scene);
+        enterScene(scene);
         runFrames(2);
         return scene;
     }

@@ -134,10 +134,7 @@ protected:
         EXPECT_NE(scene, nullptr);
         if (!scene)
             return nullptr;
-        if (director()->getRunningScene())
-            director()->replaceScene(scene);
-        else
-            director()->runWithScene(scene);
+        enterScene(scene);
         runFramesWithClock(2);
         return scene;
     }

@@ -287,10 +287,7 @@ TEST_F(SceneCommandTest, CommandsThatLoadOrRestartTheirOwnFileAreStoppedAndTheSc
         c.write(m_resources);
         m_scene = RecordingScene::createWithFile("loop.ccbi", 2);
         ASSERT_TRUE(m_scene);
-        if (director()->getRunningScene())
-            director()->replaceScene(m_scene);
-        else
-            director()->runWithScene(m_scene);
+        enterScene(m_scene);
         runFrames(1);
         bool logged = log.containsFragment(c.logged);
         for (const std::string& line : m_scene->logs)

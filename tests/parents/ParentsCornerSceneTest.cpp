@@ -4,12 +4,12 @@
 #include "parents/ParentsCornerScene.h"
 
 #include "data/ParentsSettings.h"
-#include "framework/LumoLocalizedStringDictMaker.h"
 #include "host/ZelGameProperty.h"
 #include "host/ZelGameUtils.h"
 #include "parents/ScreenTimeKeeper.h"
 #include "scenes/detail/SceneText.h"
 #include "tests/parents/ParentsSceneTest.h"
+#include "tests/resources/TranslatedTexts.h"
 
 #include <gmock/gmock.h>
 
@@ -303,27 +303,18 @@ TEST_F(ParentsCornerSceneTest, TheCloseButtonAndTheBackKeyGoHomeOnce) {
 
 TEST(ParentsCornerTextsTest, EveryTextTheCornerShowsIsInBothLanguages) {
     resources_test::UseBuiltResources resources;
-    LumoLocalizedStringDictMaker base, korean;
-    ASSERT_TRUE(base.readFile("strings/strings.xml"));
-    ASSERT_TRUE(korean.readFile("strings/strings-ko.xml"));
     std::vector<const char*> keys(std::begin(ParentsCornerScene::kFixedTexts),
                                   std::end(ParentsCornerScene::kFixedTexts));
     keys.insert(keys.end(), std::begin(ParentsCornerScene::kFilledTexts),
                 std::end(ParentsCornerScene::kFilledTexts));
-    for (const char* key : keys) {
-        SCOPED_TRACE(key);
-        const auto inBase = base.dictionary().find(key);
-        const auto inKorean = korean.dictionary().find(key);
-        ASSERT_NE(inBase, base.dictionary().end());
-        ASSERT_NE(inKorean, korean.dictionary().end());
-        EXPECT_FALSE(inBase->second.empty());
-        EXPECT_NE(inKorean->second, inBase->second) << "not translated";
-        // The placeholders the scene fills are the same in both.
-        for (const char* placeholder : {"{minutes}", "{album}", "{songs}", "{total}", "{size}"})
-            EXPECT_EQ(inBase->second.find(placeholder) == std::string::npos,
-                      inKorean->second.find(placeholder) == std::string::npos)
-                << placeholder;
-    }
+    resources_test::expectTranslatedTexts(
+        keys, [](const std::string& english, const std::string& korean) {
+            // The placeholders the scene fills are the same in both.
+            for (const char* placeholder : {"{minutes}", "{album}", "{songs}", "{total}", "{size}"})
+                EXPECT_EQ(english.find(placeholder) == std::string::npos,
+                          korean.find(placeholder) == std::string::npos)
+                    << placeholder;
+        });
 }
 
 } // namespace

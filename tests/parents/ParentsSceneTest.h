@@ -45,10 +45,7 @@ protected:
     template <typename SceneType>
     SceneType* show(SceneType* scene) {
         EXPECT_TRUE(scene);
-        if (director()->getRunningScene())
-            director()->replaceScene(scene);
-        else
-            director()->runWithScene(scene);
+        enterScene(scene);
         runFrames(2);
         return scene;
     }

@@ -12,9 +12,9 @@
 #include "engine/scene/NineSliceSprite.h"
 #include "engine/scene/Scene.h"
 #include "engine/testing/SceneTest.h"
-#include "framework/LumoLocalizedStringDictMaker.h"
 #include "framework/LumoUtil.h"
 #include "tests/resources/BuiltResources.h"
+#include "tests/resources/TranslatedTexts.h"
 #include "widgets/LumoWidgets.h"
 
 #include <gtest/gtest.h>
@@ -352,9 +352,6 @@ TEST_F(NavigationResourcesTest, CoversMatchTheirDesignSizesAndVideosExist) {
 
 TEST(NavigationStringsTest, EveryTextTheScreensShowIsInBothLanguages) {
     UseBuiltResources resources;
-    LumoLocalizedStringDictMaker base, korean;
-    ASSERT_TRUE(base.readFile("strings/strings.xml"));
-    ASSERT_TRUE(korean.readFile("strings/strings-ko.xml"));
     const char* const keys[] = {"app_title",
                                 "btn_ok",
                                 "yes",
@@ -382,18 +379,12 @@ TEST(NavigationStringsTest, EveryTextTheScreensShowIsInBothLanguages) {
                                 "photo_saved_success_msg",
                                 "photo_saved_failed_msg",
                                 "camera_access_denied_aos"};
-    for (const char* key : keys) {
-        SCOPED_TRACE(key);
-        const auto inBase = base.dictionary().find(key);
-        const auto inKorean = korean.dictionary().find(key);
-        ASSERT_NE(inBase, base.dictionary().end());
-        ASSERT_NE(inKorean, korean.dictionary().end());
-        EXPECT_FALSE(inBase->second.empty());
-        EXPECT_NE(inKorean->second, inBase->second) << "not translated";
-        // No escape is left undone: a stray backslash shows on screen.
-        EXPECT_EQ(inBase->second.find('\\'), std::string::npos);
-        EXPECT_EQ(inKorean->second.find('\\'), std::string::npos);
-    }
+    resources_test::expectTranslatedTexts(
+        keys, [](const std::string& english, const std::string& korean) {
+            // No escape is left undone: a stray backslash shows on screen.
+            EXPECT_EQ(english.find('\\'), std::string::npos);
+            EXPECT_EQ(korean.find('\\'), std::string::npos);
+        });
 }
 
 } // namespace

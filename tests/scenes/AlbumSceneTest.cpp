@@ -120,10 +120,7 @@ protected:
     AlbumScene* start() {
         AlbumScene* scene = AlbumScene::create();
         EXPECT_TRUE(scene);
-        if (director()->getRunningScene())
-            director()->replaceScene(scene);
-        else
-            director()->runWithScene(scene);
+        enterScene(scene);
         runFrames(2);
         return scene;
     }

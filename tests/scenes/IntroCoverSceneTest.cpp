@@ -193,10 +193,7 @@ TEST_F(IntroCoverSceneTest, OnlyAllPermissionsGrantedLeadsHome) {
         SCOPED_TRACE(std::string(c.name) + "=" + c.data);
         IntroCoverScene* scene = IntroCoverScene::create();
         ASSERT_TRUE(scene);
-        if (director()->getRunningScene())
-            director()->replaceScene(scene);
-        else
-            director()->runWithScene(scene);
+        enterScene(scene);
         runFrames(2);
         videoEnds();
         patchCompletes();

@@ -52,10 +52,7 @@ protected:
     MainScene* start() {
         MainScene* scene = MainScene::create();
         EXPECT_TRUE(scene);
-        if (director()->getRunningScene())
-            director()->replaceScene(scene);
-        else
-            director()->runWithScene(scene);
+        enterScene(scene);
         runFrames(2);
         return scene;
     }

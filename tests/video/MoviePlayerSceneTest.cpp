@@ -95,10 +95,7 @@ TEST_F(MoviePlayerSceneTest, StartOutsideTheListLoadsNothingAndSendsNoEvent) {
         scripted::clearCalls();
         MoviePlayerScene* scene = MoviePlayerScene::create(true, c.ids, c.start);
         ASSERT_TRUE(scene) << c.name;
-        if (director()->getRunningScene())
-            director()->replaceScene(scene);
-        else
-            director()->runWithScene(scene);
+        enterScene(scene);
         runSeconds(0.5f);
         EXPECT_THAT(callsStartingWith("MoviePlayerProxy.load"), IsEmpty()) << c.name;
         EXPECT_TRUE(scene->areControlsShown()) << c.name;
