@@ -10,8 +10,6 @@
 #include "framework/LumoLocalizedString.h"
 #include "widgets/LumoWidgets.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -20,24 +18,6 @@
 #include <unistd.h>
 
 namespace camera_bench {
-
-double frameMilliseconds(const std::function<void()>& beforeFrame,
-                         const std::function<void()>& afterScene) {
-    const auto start = std::chrono::steady_clock::now();
-    if (beforeFrame)
-        beforeFrame();
-    engine::Director::getInstance()->mainLoop();
-    if (afterScene)
-        afterScene();
-    glFinish();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
 
 void writePicture(const std::filesystem::path& file, int w, int h, engine::Color4B base,
                   bool round) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "bench/support/Figure.h"
+#include "bench/support/FrameTiming.h"
 #include "engine/base/Types.h"
 #include "engine/platform/Clock.h"
 #include "engine/renderer/GLSurface.h"
@@ -24,12 +25,9 @@ namespace camera_bench {
 constexpr int kWidth = 1366;
 constexpr int kHeight = 768;
 
-// One frame: `beforeFrame`, the director's frame, `afterScene` (what the host draws under the
-// scene), glFinish; its milliseconds.
-double frameMilliseconds(const std::function<void()>& beforeFrame = {},
-                         const std::function<void()>& afterScene = {});
-double median(std::vector<double> values);
 using bench::figure;
+using bench::frameMilliseconds;
+using bench::median;
 // A w × h picture of `base` with grain, opaque within the inscribed circle when `round`.
 void writePicture(const std::filesystem::path& file, int w, int h, engine::Color4B base,
                   bool round);

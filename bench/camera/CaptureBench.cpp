@@ -61,13 +61,6 @@ CaptureFrames framesOfOneCapture(CameraCaptureScene* scene, const std::string& p
     return frames;
 }
 
-double longestOf(int frames) {
-    double longest = 0;
-    for (int i = 0; i < frames; ++i)
-        longest = std::max(longest, frameMilliseconds());
-    return longest;
-}
-
 } // namespace
 
 int runCaptureBenchmark() {
@@ -94,7 +87,7 @@ int runCaptureBenchmark() {
         longestCapturing.push_back(frames.longest);
         captureTimes.push_back(frames.milliseconds);
         captureFrames.push_back(frames.count);
-        longestNormal.push_back(longestOf(frames.count));
+        longestNormal.push_back(bench::longestFrameOf(frames.count));
     }
     std::printf("frames: typical %.2f ms, longest of a capture %.2f ms, longest of as many "
                 "without %.2f ms\n",

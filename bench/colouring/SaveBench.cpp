@@ -13,6 +13,7 @@
 // The scene runs without a host (its host calls fail and are logged away); the pictures are
 // noisy fixtures of the shared sizes, so that encoding costs what real artwork does.
 #include "bench/support/Figure.h"
+#include "bench/support/FrameTiming.h"
 #include "colouring/GameDrawScene.h"
 #include "colouring/GameDrawSettingManager.h"
 #include "engine/base/Log.h"
@@ -26,7 +27,6 @@
 #include "widgets/LumoWidgets.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -41,13 +41,14 @@ using namespace engine;
 namespace {
 
 using bench::figure;
+using bench::frameMilliseconds;
+using bench::longestFrameOf;
+using bench::median;
 
 constexpr int kWidth = 1366;
 constexpr int kHeight = 768;
 constexpr int kNormalFrames = 120;
 constexpr int kSaves = 5;
-
-using SteadyClock = std::chrono::steady_clock;
 
 // A w × h picture: `base` with grain (so that it compresses like artwork), opaque where
 // `opaque(x, y)` holds.
@@ -86,20 +87,6 @@ void writeFixtures(const std::filesystem::path& root) {
                  [](int x, int y) { return x < 40 || x >= 660 || y < 40 || y >= 480; });
 }
 
-double frameMilliseconds(const std::function<void()>& beforeFrame = {}) {
-    const auto start = SteadyClock::now();
-    if (beforeFrame)
-        beforeFrame();
-    Director::getInstance()->mainLoop();
-    glFinish();
-    return std::chrono::duration<double, std::milli>(SteadyClock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct SaveFrames {
     double grant = 0;   // the frame that composes and reads the picture back
     double longest = 0; // of every frame of the save
@@ -131,13 +118,6 @@ SaveFrames framesOfOneSave(GameDrawScene* scene, const std::filesystem::path& al
         GameDrawSettingManager::shareInstance()->getSavePath().c_str(), CameraProxyAlbumFailed);
     GameDrawSettingManager::shareInstance()->setSavePath("");
     return frames;
-}
-
-double longestOf(int frames) {
-    double longest = 0;
-    for (int i = 0; i < frames; ++i)
-        longest = std::max(longest, frameMilliseconds());
-    return longest;
 }
 
 } // namespace
@@ -183,7 +163,7 @@ int runSaveBenchmark() {
         const SaveFrames frames = framesOfOneSave(scene, album);
         grants.push_back(frames.grant);
         longestSaving.push_back(frames.longest);
-        longestNormal.push_back(longestOf(frames.count));
+        longestNormal.push_back(longestFrameOf(frames.count));
     }
     std::printf("frames: typical %.2f ms, composing %.2f ms, longest of a save %.2f ms, longest "
                 "of as many without %.2f ms\n",
