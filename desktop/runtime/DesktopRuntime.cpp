@@ -34,6 +34,27 @@ constexpr const char* kTag = "DesktopRuntime";
 
 // The scene's empty areas are transparent; this blend puts what is drawn under them.
 constexpr engine::BlendFunc kUnder{engine::blend::OneMinusDstAlpha, engine::blend::One};
+
+// The projection of what the runtime draws under and over the scene: the surface's pixels.
+void useSurfacePixels(int w, int h) {
+    engine::Renderer& renderer = engine::Renderer::getInstance();
+    renderer.setViewport(0, 0, w, h);
+    renderer.setProjection(
+        engine::Renderer::orthographic(static_cast<float>(w), static_cast<float>(h)));
+    renderer.loadMatrix(engine::AffineTransform::identity());
+}
+
+// The black under everything else of the frame, where the scene, the video and the camera
+// leave it transparent.
+void drawBlackUnder(int w, int h) {
+    const engine::Vec2 corners[4] = {{0, 0},
+                                     {static_cast<float>(w), 0},
+                                     {0, static_cast<float>(h)},
+                                     {static_cast<float>(w), static_cast<float>(h)}};
+    const engine::Color4B black[4] = {
+        {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}};
+    engine::Renderer::getInstance().drawColorQuad(corners, black, kUnder);
+}
 } // namespace
 
 // The player's reports go to MoviePlayerProxy's handler, as the host's callbacks do.
@@ -71,6 +92,15 @@ DesktopRuntime& DesktopRuntime::instance() {
 
 DesktopRuntime::DesktopRuntime() = default;
 DesktopRuntime::~DesktopRuntime() = default;
+
+void DesktopRuntime::prepareHeadlessDriver() {
+    const SurfaceRequest defaults;
+    engine::prepareHeadlessDriver(defaults.width, defaults.height, [](int w, int h) {
+        engine::Renderer::getInstance().clear(engine::Color4F{0, 0, 0, 1});
+        useSurfacePixels(w, h);
+        drawBlackUnder(w, h);
+    });
+}
 
 SurfaceKind DesktopRuntime::createSurface(const SurfaceRequest& request) {
     if (m_kind != SurfaceKind::None)
@@ -205,10 +235,7 @@ bool DesktopRuntime::frame() {
 void DesktopRuntime::drawUnderScene() {
     const int w = width(), h = height();
     engine::Renderer& renderer = engine::Renderer::getInstance();
-    renderer.setViewport(0, 0, w, h);
-    renderer.setProjection(
-        engine::Renderer::orthographic(static_cast<float>(w), static_cast<float>(h)));
-    renderer.loadMatrix(engine::AffineTransform::identity());
+    useSurfacePixels(w, h);
     if (m_camera)
         m_camera->draw(w, h, kUnder);
     engine::Texture2D* texture = m_player ? m_player->frameTexture() : nullptr;
@@ -229,13 +256,7 @@ void DesktopRuntime::drawUnderScene() {
         quad.tr = {x1, y1, {}, 1, 0};
         renderer.drawQuads(texture, nullptr, kUnder, &quad, 1);
     }
-    const engine::Vec2 corners[4] = {{0, 0},
-                                     {static_cast<float>(w), 0},
-                                     {0, static_cast<float>(h)},
-                                     {static_cast<float>(w), static_cast<float>(h)}};
-    const engine::Color4B black[4] = {
-        {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}, {0, 0, 0, 255}};
-    renderer.drawColorQuad(corners, black, kUnder);
+    drawBlackUnder(w, h);
     renderer.flush();
 }
 

@@ -68,6 +68,12 @@ class DesktopRuntime {
 public:
     static DesktopRuntime& instance();
 
+    // Readies the GL driver for a headless run's first frame, on the calling thread, before the
+    // surface is made: the root context draws once what every first frame draws (the black
+    // under the scene) on a surface of the default size. The launcher's VM agent calls it
+    // (through playroomPrepareHeadlessDriver) while the VM starts.
+    static void prepareHeadlessDriver();
+
     SurfaceKind createSurface(const SurfaceRequest& request);
     SurfaceKind surfaceKind() const { return m_kind; }
     int width() const;

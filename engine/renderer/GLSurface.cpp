@@ -25,6 +25,14 @@ struct SharedDisplay {
     EGLContext rootContext = EGL_NO_CONTEXT;
     std::atomic<bool> rootTaken{false};
     bool ready = false;
+    EGLint majorVersion = 0;
+    EGLint minorVersion = 0;
+    // The pbuffer prepareHeadlessDriver drew on, kept for a first surface of its size: its
+    // memory is already in place (a fresh 1366 x 768 one costs the first frame some 10 ms of
+    // page faults, taken by all the rasteriser's threads at once).
+    EGLSurface preparedSurface = EGL_NO_SURFACE;
+    int preparedWidth = 0;
+    int preparedHeight = 0;
 };
 
 const EGLint kContextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
@@ -73,15 +81,62 @@ bool initSharedDisplay(SharedDisplay& shared) {
     shared.display = display;
     shared.config = config;
     shared.rootContext = root;
+    shared.majorVersion = major;
+    shared.minorVersion = minor;
     shared.ready = true;
-    logPrint(LogPriority::Debug, "engine", "headless EGL %d.%d ready", major, minor);
     return true;
 }
 
-SharedDisplay* sharedDisplay() {
+// What prepareHeadlessDriver asks the root context to draw first.
+struct FirstDraw {
+    int width = 0;
+    int height = 0;
+    const std::function<void(int, int)>* draw = nullptr;
+};
+
+// Runs `first` with the root context current on a pbuffer of its size, waits for it, and leaves
+// no context current: the render thread makes the root current again with its own surface, the
+// same pbuffer when it asks for that size.
+void drawFirstWithRoot(SharedDisplay& shared, const FirstDraw& first) {
+    const EGLint surfaceAttributes[] = {EGL_WIDTH, first.width, EGL_HEIGHT, first.height, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(shared.display, shared.config, surfaceAttributes);
+    if (surface == EGL_NO_SURFACE)
+        return; // only time is lost: the first frame builds what it needs itself
+    if (eglMakeCurrent(shared.display, surface, surface, shared.rootContext)) {
+        Renderer& renderer = Renderer::getInstance();
+        renderer.invalidateStateCache();
+        (*first.draw)(first.width, first.height);
+        renderer.flush();
+        glFinish();
+        eglMakeCurrent(shared.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        renderer.invalidateStateCache();
+    }
+    shared.preparedSurface = surface;
+    shared.preparedWidth = first.width;
+    shared.preparedHeight = first.height;
+}
+
+// The pbuffer of the process's first surface: the prepared one when it has the size asked for.
+EGLSurface firstPbuffer(SharedDisplay& shared, int width, int height) {
+    EGLSurface prepared = shared.preparedSurface;
+    shared.preparedSurface = EGL_NO_SURFACE;
+    if (prepared != EGL_NO_SURFACE) {
+        if (shared.preparedWidth == width && shared.preparedHeight == height)
+            return prepared;
+        eglDestroySurface(shared.display, prepared);
+    }
+    return EGL_NO_SURFACE;
+}
+
+// The process's display, made by the first caller; `first` (prepareHeadlessDriver's) is drawn
+// when that caller brings one. Later callers wait until the first is done.
+SharedDisplay* sharedDisplay(const FirstDraw* first = nullptr) {
     static SharedDisplay* const s_shared = new SharedDisplay(); // lives until the process ends
     static std::once_flag s_once;
-    std::call_once(s_once, [] { initSharedDisplay(*s_shared); });
+    std::call_once(s_once, [first] {
+        if (initSharedDisplay(*s_shared) && first)
+            drawFirstWithRoot(*s_shared, *first);
+    });
     return s_shared->ready ? s_shared : nullptr;
 }
 
@@ -139,13 +194,20 @@ std::unique_ptr<GLSurface> createHeadlessSurface(int width, int height) {
     SharedDisplay* shared = sharedDisplay();
     ENGINE_FAIL_IF(!shared, nullptr, "headless surface: EGL is not available");
 
-    const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
-    EGLSurface surface =
-        eglCreatePbufferSurface(shared->display, shared->config, surfaceAttributes);
+    const bool first = !shared->rootTaken.exchange(true);
+    // Said with the first surface rather than when the display was made: that may have been
+    // on another thread, before the process chose which diagnostics it shows.
+    if (first)
+        logPrint(LogPriority::Debug, "engine", "headless EGL %d.%d ready", shared->majorVersion,
+                 shared->minorVersion);
+    EGLSurface surface = first ? firstPbuffer(*shared, width, height) : EGL_NO_SURFACE;
+    if (surface == EGL_NO_SURFACE) {
+        const EGLint surfaceAttributes[] = {EGL_WIDTH, width, EGL_HEIGHT, height, EGL_NONE};
+        surface = eglCreatePbufferSurface(shared->display, shared->config, surfaceAttributes);
+    }
     ENGINE_FAIL_IF(surface == EGL_NO_SURFACE, nullptr,
                    "headless surface: cannot create a %d x %d pbuffer (EGL error 0x%x)", width,
                    height, eglGetError());
-    const bool first = !shared->rootTaken.exchange(true);
     EGLContext context = first ? shared->rootContext
                                : eglCreateContext(shared->display, shared->config,
                                                   shared->rootContext, kContextAttributes);
@@ -159,6 +221,14 @@ std::unique_ptr<GLSurface> createHeadlessSurface(int width, int height) {
     if (!result->makeCurrent())
         return nullptr;
     return result;
+}
+
+bool prepareHeadlessDriver(int width, int height,
+                           const std::function<void(int width, int height)>& firstDraw) {
+    ENGINE_FAIL_IF(width <= 0 || height <= 0 || width > 16384 || height > 16384 || !firstDraw,
+                   false, "headless driver: bad first draw of %d x %d", width, height);
+    const FirstDraw first{width, height, &firstDraw};
+    return sharedDisplay(&first) != nullptr;
 }
 
 } // namespace engine

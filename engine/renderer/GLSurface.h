@@ -4,6 +4,7 @@
 // that calls makeCurrent() becomes the render thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -24,5 +25,16 @@ public:
 // next; several surfaces may exist at once, makeCurrent() switches between them. The
 // process's first surface draws with the root context itself, which outlives it.
 std::unique_ptr<GLSurface> createHeadlessSurface(int width, int height);
+
+// Readies the headless driver for the process's first surface, on the calling thread (any
+// thread, before the first createHeadlessSurface): the display and the root context are made,
+// and `firstDraw` runs once with the root context current on a width × height pbuffer and is
+// waited for. A context's first draw on Mesa's software rasteriser builds the driver's code for
+// the programs and states it uses and runs the rasteriser's threads for the first time (some
+// 15 ms); a process that calls this while it is busy elsewhere takes that off its first frame,
+// if the frame draws the same. The first createHeadlessSurface waits while it runs; once a
+// surface is made it does nothing. False when there is no display (the first surface logs why).
+bool prepareHeadlessDriver(int width, int height,
+                           const std::function<void(int width, int height)>& firstDraw);
 
 } // namespace engine
