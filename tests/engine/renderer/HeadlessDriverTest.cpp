@@ -16,7 +16,6 @@ namespace {
 
 constexpr Color4B kGreen{0, 255, 0, 255};
 constexpr Color4B kRed{255, 0, 0, 255};
-constexpr Color4B kClear{0, 0, 0, 0};
 
 // The left half green, drawn through the renderer (its colour program made on that thread).
 void drawLeftHalfGreen(int width, int height) {
@@ -55,7 +54,7 @@ TEST(HeadlessDriverTest, AFirstSurfaceOfThePreparedSizeStartsFromTheFirstDrawAnd
     EXPECT_EQ(testkit::pixelOf(image, 50, 10), kRed);
 }
 
-TEST(HeadlessDriverTest, AFirstSurfaceOfAnotherSizeStartsClear) {
+TEST(HeadlessDriverTest, AFirstSurfaceOfAnotherSizeIsAPbufferOfItsOwn) {
     ASSERT_TRUE(prepareOnAnotherThread(64, 32));
     const std::unique_ptr<GLSurface> surface = createHeadlessSurface(48, 40);
     ASSERT_NE(surface, nullptr);
@@ -63,7 +62,8 @@ TEST(HeadlessDriverTest, AFirstSurfaceOfAnotherSizeStartsClear) {
     EXPECT_EQ(surface->height(), 40);
     const Image image = surfacePixels(*surface);
     EXPECT_EQ(image.width(), 48);
-    EXPECT_EQ(testkit::pixelOf(image, 10, 10), kClear);
+    // A fresh pbuffer's pixels are undefined, but they are not the first draw's.
+    EXPECT_NE(testkit::pixelOf(image, 10, 10), kGreen);
 }
 
 TEST(HeadlessDriverTest, OnceASurfaceIsMadePreparingDrawsNothing) {
@@ -72,7 +72,6 @@ TEST(HeadlessDriverTest, OnceASurfaceIsMadePreparingDrawsNothing) {
     bool drawn = false;
     EXPECT_TRUE(prepareHeadlessDriver(16, 16, [&](int, int) { drawn = true; }));
     EXPECT_FALSE(drawn);
-    EXPECT_EQ(testkit::pixelOf(surfacePixels(*surface), 8, 8), kClear);
 }
 
 } // namespace
