@@ -29,11 +29,13 @@ std::unique_ptr<GLSurface> createHeadlessSurface(int width, int height);
 // Readies the headless driver for the process's first surface, on the calling thread (any
 // thread, before the first createHeadlessSurface): the display and the root context are made,
 // and `firstDraw` runs once with the root context current on a width × height pbuffer and is
-// waited for. A context's first draw on Mesa's software rasteriser builds the driver's code for
-// the programs and states it uses and runs the rasteriser's threads for the first time (some
-// 15 ms); a process that calls this while it is busy elsewhere takes that off its first frame,
-// if the frame draws the same. The first createHeadlessSurface waits while it runs; once a
-// surface is made it does nothing. False when there is no display (the first surface logs why).
+// waited for. On Mesa's software rasteriser a context's first draw builds the driver's code for
+// the programs and states it uses (some 6 ms), and a fresh pbuffer's first frame faults its
+// memory in from every rasteriser thread at once (some 10 ms at 1366 × 768); a first surface of
+// the prepared size takes the prepared pbuffer. So a process that calls this while it is busy
+// elsewhere takes both off its first frame, when that frame draws the same. The first
+// createHeadlessSurface waits while it runs; a second call, or one after the first surface,
+// does nothing. False when there is no display (the first surface logs why).
 bool prepareHeadlessDriver(int width, int height,
                            const std::function<void(int width, int height)>& firstDraw);
 
