@@ -193,9 +193,7 @@ void GameDrawScene::observeLifecycle(bool on) {
 void GameDrawScene::keepPaintingCopy() {
     if (!canvasTexture)
         return;
-    // What is queued belongs in the copy too.
-    onUpdatePendingDraws(0);
-    paintingCopy = canvasTexture->newImage();
+    paintingCopy = readPainting();
     if (!paintingCopy)
         debug("cannot read the painting back: it will not survive a lost surface");
 }
@@ -214,13 +212,23 @@ void GameDrawScene::restorePaintingAfterContextLoss() {
         debug("cannot upload the kept painting");
         return;
     }
-    engine::RefPtr<engine::Sprite> sprite = engine::Sprite::createWithTexture(copy.get());
+    if (drawOntoCanvas(copy.get()))
+        paintingCopy.reset();
+}
+
+std::unique_ptr<engine::Image> GameDrawScene::readPainting() {
+    onUpdatePendingDraws(0); // what is queued belongs in it too
+    return canvasTexture->newImage();
+}
+
+bool GameDrawScene::drawOntoCanvas(engine::Texture2D* picture) {
+    engine::RefPtr<engine::Sprite> sprite = engine::Sprite::createWithTexture(picture);
     if (!sprite)
-        return;
+        return false;
     sprite->setBlendFunc(engine::BlendFunc::disabled()); // an exact copy
     sprite->setPosition(LumoUtil::getCenterOfContentSize(canvasTexture.get()));
     canvasTexture->begin();
     sprite->visit();
     canvasTexture->end();
-    paintingCopy.reset();
+    return true;
 }

@@ -136,7 +136,6 @@ public:
     bool isSaveInFlight() const;
 
     // --- the painting kept for later (GameDrawSceneKept.cpp) -----------------------------
-    static constexpr const char* kKeptPaintingPrefix = "kept_painting_";
     // "<writable>/kept_painting_<picture>_<YYYYMMDD>.png".
     static std::string keptPaintingPath(int picture, const std::string& day);
     // The scene is about to end before the child is done: the painting (with what is queued)
@@ -183,6 +182,11 @@ private:
     void observeLifecycle(bool on);
     void keepPaintingCopy();
     void restorePaintingAfterContextLoss();
+    // The canvas read back with what is queued painted first; nullptr when it cannot be read.
+    std::unique_ptr<engine::Image> readPainting();
+    // Puts `picture` on the canvas as it is, centred, in place of what is there; false when no
+    // sprite can be made of it.
+    bool drawOntoCanvas(engine::Texture2D* picture);
     // Puts today's kept painting of this picture on the canvas; removes stale ones.
     void restoreKeptPainting();
     // Makes canvasTexture (on drawNode), cleared; false when GL refuses.

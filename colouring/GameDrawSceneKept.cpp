@@ -5,7 +5,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/FileUtils.h"
 #include "engine/renderer/Texture2D.h"
-#include "framework/LumoUtil.h"
 #include "framework/StringUtil.h"
 #include "scenes/LocalDay.h"
 
@@ -15,13 +14,14 @@
 namespace {
 
 constexpr const char* kTag = "GameDrawScene";
+constexpr const char* kKeptPaintingPrefix = "kept_painting_";
 
 // The picture number and the day of a kept painting's file name; false for any other name.
 bool readKeptPaintingName(const std::string& name, int& picture, std::string& day) {
-    const std::string prefix = GameDrawScene::kKeptPaintingPrefix;
+    const std::string prefix = kKeptPaintingPrefix;
     const std::string suffix = ".png";
-    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) ||
-        name.compare(name.size() - suffix.size(), suffix.size(), suffix))
+    if (name.size() <= prefix.size() + suffix.size() || !strutil::startsWith(name, prefix) ||
+        !strutil::endsWith(name, suffix))
         return false;
     const std::string middle =
         name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
@@ -50,8 +50,7 @@ std::string GameDrawScene::keptPaintingPath(int picture, const std::string& day)
 void GameDrawScene::keepPaintingForLater() {
     if (!canvasTexture)
         return;
-    onUpdatePendingDraws(0); // what is queued belongs in it too
-    std::unique_ptr<engine::Image> painting = canvasTexture->newImage();
+    std::unique_ptr<engine::Image> painting = readPainting();
     if (!painting) {
         engine::logWrite(engine::LogPriority::Debug, kTag,
                          "cannot read the painting back: it is not kept");
@@ -82,18 +81,10 @@ void GameDrawScene::restoreKeptPainting() {
             kept = entry->path().string();
         }
     }
-    if (kept.empty() || !canvasTexture)
+    if (kept.empty())
         return;
     auto texture = engine::makeRef<engine::Texture2D>();
-    engine::RefPtr<engine::Sprite> sprite;
-    if (texture->initWithImageFile(kept))
-        sprite = engine::Sprite::createWithTexture(texture.get());
-    if (sprite) {
-        sprite->setBlendFunc(engine::BlendFunc::disabled()); // the painting as it was
-        sprite->setPosition(LumoUtil::getCenterOfContentSize(canvasTexture.get()));
-        canvasTexture->begin();
-        sprite->visit();
-        canvasTexture->end();
+    if (texture->initWithImageFile(kept) && drawOntoCanvas(texture.get())) {
         engine::logWrite(engine::LogPriority::Debug, kTag, "the kept painting is back: " + kept);
     } else {
         engine::logWrite(engine::LogPriority::Debug, kTag, "cannot read the kept painting " + kept);

@@ -70,6 +70,13 @@ public:
     const std::vector<int>& getAlbumIds() const { return m_catalogue.albumIds; }
     int getSingleItemKey() const { return m_singleItemKey; }
     void setSingleItemKey(int key) { m_singleItemKey = key; }
+    // Albums 1 to kAlbumCount; album n shows the songs of two stores, its groups:
+    // "singleitem_key" + 2 * (n - 1) and the next.
+    static constexpr int kAlbumCount = 3;
+    static constexpr int kGroupsPerAlbum = 2;
+    int getAlbumGroupStoreId(int albumId, int group) const {
+        return m_singleItemKey + kGroupsPerAlbum * (albumId - 1) + group;
+    }
 
     ConfigData* getConfigData(const std::string& key) const;
     std::string getConfigDataAsString(const std::string& key,

@@ -12,12 +12,6 @@
 namespace {
 
 constexpr const char* kTag = "DataManager";
-constexpr int kAlbumCount = 3;
-constexpr int kGroupsPerAlbum = 2;
-
-bool hasPackage(const AlbumData* item) {
-    return item && item->webData && item->webData->size > 0 && !item->webData->checksum.empty();
-}
 
 bool contains(const std::vector<int>& ids, int id) {
     return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -30,8 +24,7 @@ std::vector<int> DataManager::getAlbumItemIds(int albumId) const {
     if (albumId < 1 || albumId > kAlbumCount)
         return ids;
     for (int group = 0; group < kGroupsPerAlbum; ++group) {
-        const StoreData* store =
-            getStoreData(m_singleItemKey + kGroupsPerAlbum * (albumId - 1) + group);
+        const StoreData* store = getStoreData(getAlbumGroupStoreId(albumId, group));
         if (!store)
             continue;
         for (const int id : store->includeAlbumItemIds)
@@ -54,7 +47,7 @@ AlbumStorage DataManager::getAlbumStorage(int albumId) const {
     const std::string locale = packageLocale();
     for (const int id : getAlbumItemIds(albumId)) {
         const AlbumData* item = getAlbumData(id);
-        if (!hasPackage(item))
+        if (!item || !datadetail::isUsablePackage(item->webData.get()))
             continue;
         ++storage.songsInAlbum;
         if (item->downloaded)
@@ -80,7 +73,7 @@ void DataManager::deleteAlbumSongs(int albumId) {
 
 void DataManager::deleteItemPackage(int albumId, const std::vector<int>& albumItems) {
     AlbumData* item = getAlbumData(albumId);
-    if (!hasPackage(item))
+    if (!item || !datadetail::isUsablePackage(item->webData.get()))
         return;
     const std::string url = item->webData->url;
     const std::string& path = m_packagePaths.of(albumId);
@@ -95,12 +88,7 @@ void DataManager::deleteItemPackage(int albumId, const std::vector<int>& albumIt
     const datadetail::PackageFactKeys keys(albumId, packageLocale());
     forgetDigest(keys);
     ZelGameContentProxy::deleteFile(url.c_str());
-    const std::string superseded = ZelGameProperty::getString(keys.superseded.c_str(), "");
-    if (!superseded.empty()) {
-        deletePackageFile(albumId, superseded,
-                          ZelGameContentProxy::getFilePathFromUrl(superseded.c_str()));
-        ZelGameProperty::setString(keys.superseded.c_str(), "");
-    }
+    retireSupersededPackage(albumId, keys);
     item->downloaded = false;
     item->progress = 0.0f;
     if (m_albumDownloadStateListener)

@@ -13,16 +13,12 @@ namespace {
 
 constexpr const char* kTag = "DataManager";
 
-bool isUsablePackage(const WebData* package) {
-    return package && package->size > 0 && !package->checksum.empty();
-}
-
 } // namespace
 
 datadetail::PackagePaths DataManager::packagePaths() const {
     datadetail::PackagePaths paths;
     for (const auto& [id, item] : m_catalogue.albumDataMap)
-        if (isUsablePackage(item->webData.get()))
+        if (datadetail::isUsablePackage(item->webData.get()))
             paths.add(id, ZelGameContentProxy::getFilePathFromUrl(item->webData->url.c_str()));
     return paths;
 }
@@ -55,7 +51,7 @@ void DataManager::refreshPackages(datadetail::PackagePaths paths) {
     for (auto& [id, item] : m_catalogue.albumDataMap) {
         item->downloaded = false;
         const WebData* package = item->webData.get();
-        if (!isUsablePackage(package))
+        if (!datadetail::isUsablePackage(package))
             continue;
 
         const datadetail::PackageFactKeys keys(id, locale);
@@ -171,7 +167,7 @@ void DataManager::showFailureNotice() {
 
 void DataManager::onPackageUnplayable(int albumId) {
     AlbumData* item = getAlbumData(albumId);
-    if (!item || !isUsablePackage(item->webData.get()))
+    if (!item || !datadetail::isUsablePackage(item->webData.get()))
         return;
     const std::string url = item->webData->url;
     engine::logPrint(engine::LogPriority::Debug, kTag,

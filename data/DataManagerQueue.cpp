@@ -14,8 +14,7 @@ constexpr const char* kTag = "DataManager";
 
 // An item the queue can fetch: it has a package with a size and a checksum and is not here.
 bool isFetchable(const AlbumData* item) {
-    return item && item->webData && item->webData->size > 0 && !item->webData->checksum.empty() &&
-           !item->downloaded;
+    return item && datadetail::isUsablePackage(item->webData.get()) && !item->downloaded;
 }
 
 } // namespace

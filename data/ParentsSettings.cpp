@@ -12,17 +12,16 @@ namespace {
 
 constexpr const char* kTag = "ParentsSettings";
 
-bool isLimitChoice(int minutes) {
-    return std::find(std::begin(ParentsSettings::kLimitChoices),
-                     std::end(ParentsSettings::kLimitChoices),
-                     minutes) != std::end(ParentsSettings::kLimitChoices);
-}
-
 const char* switchText(bool on) {
     return on ? "true" : "false";
 }
 
 } // namespace
+
+bool ParentsSettings::isLimitChoice(int minutes) {
+    return std::find(std::begin(kLimitChoices), std::end(kLimitChoices), minutes) !=
+           std::end(kLimitChoices);
+}
 
 int ParentsSettings::getTimeLimitMinutes() {
     const std::string text = ZelGameProperty::getString(kTimeLimitKey, "0");

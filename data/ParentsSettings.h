@@ -13,6 +13,7 @@
 class ParentsSettings {
 public:
     static constexpr int kLimitChoices[] = {0, 15, 30, 45, 60}; // minutes; 0 = no limit
+    static bool isLimitChoice(int minutes);
 
     // "parents_time_limit", default 0; a stored text that is not one of kLimitChoices -> 0.
     static int getTimeLimitMinutes();

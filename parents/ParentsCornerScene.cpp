@@ -36,7 +36,7 @@ int tagOf(engine::Ref* sender) {
 }
 
 bool isAlbum(int album) {
-    return album >= 1 && album <= ParentsCornerScene::kAlbumCount;
+    return album >= 1 && album <= DataManager::kAlbumCount;
 }
 
 // The localised text of `key` with each "{name}" replaced by its value.
@@ -126,7 +126,7 @@ void ParentsCornerScene::showSwitch(const char* onPictureTag, bool on) {
 
 void ParentsCornerScene::refresh() {
     refreshScreenTime();
-    for (int album = 1; album <= kAlbumCount; ++album)
+    for (int album = 1; album <= DataManager::kAlbumCount; ++album)
         refreshAlbum(album);
     showSwitch("parents_wifi_toggle_on", ParentsSettings::isWifiOnly());
     showSwitch("parents_usage_toggle_on", ParentsSettings::isUsageSharingOn());
@@ -217,8 +217,7 @@ bool ParentsCornerScene::isUsageSharingShown() const {
 
 void ParentsCornerScene::onClickLimitChoice(engine::Ref* sender) {
     const int minutes = tagOf(sender);
-    const auto& choices = ParentsSettings::kLimitChoices;
-    if (std::find(std::begin(choices), std::end(choices), minutes) == std::end(choices)) {
+    if (!ParentsSettings::isLimitChoice(minutes)) {
         engine::logPrint(engine::LogPriority::Debug, kTag, "no limit of %d minutes", minutes);
         return;
     }

@@ -32,7 +32,6 @@ public:
     static constexpr const char* kLayoutFile = "parents/parents_corner.ccbi";
     static constexpr const char* kBackdropFile = "main/common_bg2.ccbi";
     static constexpr const char* kButtonSound = "sound/main/main_sound_btn.wav";
-    static constexpr int kAlbumCount = 3;
     // The delete question of album n has the dialog id kDeleteDialog + n, the mobile-data
     // question before its "download all" kDownloadDialog + n.
     static constexpr int kDeleteDialog = 4370;

@@ -98,7 +98,7 @@ bool AlbumScene::init() {
     // Albums are 1 to 3; any other stored number (none yet, or the camera's 0) opens album 1,
     // never an album without a background or groups.
     m_album = ZelGameProperty::getInt("main_menu_selected_id", -1);
-    if (m_album < 1 || m_album > kAlbumCount)
+    if (m_album < 1 || m_album > DataManager::kAlbumCount)
         m_album = 1;
     char background[64];
     std::snprintf(background, sizeof(background), "main/common_bg%u.ccbi",
@@ -182,8 +182,8 @@ void AlbumScene::initAlbum() {
     m_groupPositions.clear();
     Vec2 point(0, static_cast<float>(kFirstGroupTop));
     int totalRows = 0;
-    for (int i = 0; i < kGroupsPerAlbum; ++i) {
-        const int storeId = data->getSingleItemKey() + 2 * (m_album - 1) + i;
+    for (int i = 0; i < DataManager::kGroupsPerAlbum; ++i) {
+        const int storeId = data->getAlbumGroupStoreId(m_album, i);
         const StoreData* store = data->getStoreData(storeId);
         if (!store)
             continue; // a group the catalogue does not define has no place and no panels

@@ -60,8 +60,6 @@ public:
     };
 
     // Layout constants, in layout points.
-    static constexpr int kAlbumCount = 3;
-    static constexpr int kGroupsPerAlbum = 2;
     static constexpr int kPanelsPerRow = 3;
     static constexpr int kPanelWidth = 237;
     static constexpr int kPanelHeight = 178;

@@ -20,7 +20,6 @@
 #include "engine/image/Image.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/renderer/GL.h"
 #include "engine/renderer/GLSurface.h"
 #include "engine/scene/Director.h"
 #include "framework/LumoLocalizedString.h"

@@ -120,11 +120,12 @@ std::optional<SquarePhoto> loadSquarePhoto(const std::string& path) {
     if (!photo.picture.initWithFile(path))
         return std::nullopt;
     photo.picture.premultiplyAlpha();
-    const int width = photo.picture.width();
-    const int height = photo.picture.height();
-    photo.side = std::min(width, height);
-    photo.left = (width - photo.side) / 2;
-    photo.top = (height - photo.side) / 2;
+    const engine::Rect square = centredSquare(engine::Size(
+        static_cast<float>(photo.picture.width()), static_cast<float>(photo.picture.height())));
+    // Whole pixels: an odd margin leaves its extra pixel on the right and at the bottom.
+    photo.side = static_cast<int>(square.size.width);
+    photo.left = static_cast<int>(square.origin.x);
+    photo.top = static_cast<int>(square.origin.y);
     return photo;
 }
 

@@ -1,5 +1,6 @@
 #include "data/detail/PackageFacts.h"
 
+#include "data/WebData.h"
 #include "data/detail/TextUtil.h"
 
 #include <cstdio>
@@ -14,6 +15,10 @@ std::string factKey(const char* name, int albumId, const std::string& locale) {
 }
 
 } // namespace
+
+bool isUsablePackage(const WebData* package) {
+    return package && package->size > 0 && !package->checksum.empty();
+}
 
 PackageFactKeys::PackageFactKeys(int albumId, const std::string& locale)
     : size(factKey("original_npk_content_size", albumId, locale)),

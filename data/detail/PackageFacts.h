@@ -7,7 +7,12 @@
 #include <string>
 #include <vector>
 
+struct WebData;
+
 namespace datadetail {
+
+// A package the queue can fetch and verify: it has a size and a checksum.
+bool isUsablePackage(const WebData* package);
 
 // The property keys of one item's recorded facts under one package locale.
 struct PackageFactKeys {

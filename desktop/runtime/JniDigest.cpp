@@ -9,9 +9,9 @@
 
 namespace {
 
-struct Md5State {
-    std::uint32_t words[4];
-};
+// jint and std::uint32_t are the signed and unsigned forms of one type, so the state array's
+// words are read and written in place of the block function's.
+static_assert(sizeof(jint) == sizeof(std::uint32_t));
 
 // True when the state array has its four words and [offset, offset + 64 * blocks) lies within
 // `length` bytes (-1: no data at all); throws otherwise, so that a wrong call is an exception in
@@ -28,24 +28,6 @@ bool inRange(JNIEnv* env, jintArray state, jlong length, jint offset, jint block
     return false;
 }
 
-Md5State readState(JNIEnv* env, jintArray state) {
-    jint words[4];
-    env->GetIntArrayRegion(state, 0, 4, words);
-    Md5State read{};
-    for (int i = 0; i < 4; ++i) {
-        read.words[i] = static_cast<std::uint32_t>(words[i]);
-    }
-    return read;
-}
-
-void writeState(JNIEnv* env, jintArray state, const Md5State& written) {
-    jint words[4];
-    for (int i = 0; i < 4; ++i) {
-        words[i] = static_cast<jint>(written.words[i]);
-    }
-    env->SetIntArrayRegion(state, 0, 4, words);
-}
-
 } // namespace
 
 extern "C" {
@@ -60,15 +42,16 @@ JNIEXPORT void JNICALL Java_org_playroom_host_desktop_NativeMd5_nativeBlocks(
         if (!inRange(env, state, data ? env->GetArrayLength(data) : -1, offset, blocks)) {
             return;
         }
-        Md5State abcd = readState(env, state);
+        std::uint32_t abcd[4];
+        env->GetIntArrayRegion(state, 0, 4, reinterpret_cast<jint*>(abcd));
         // The array's own memory, not a copy; no other call into the VM until it is released.
         auto* bytes = static_cast<unsigned char*>(env->GetPrimitiveArrayCritical(data, nullptr));
         if (bytes == nullptr) {
             return; // out of memory, thrown in Java
         }
-        desktop::md5Blocks(abcd.words, bytes + offset, static_cast<std::size_t>(blocks));
+        desktop::md5Blocks(abcd, bytes + offset, static_cast<std::size_t>(blocks));
         env->ReleasePrimitiveArrayCritical(data, bytes, JNI_ABORT);
-        writeState(env, state, abcd);
+        env->SetIntArrayRegion(state, 0, 4, reinterpret_cast<const jint*>(abcd));
     }
 }
 
@@ -81,9 +64,10 @@ JNIEXPORT void JNICALL Java_org_playroom_host_desktop_NativeMd5_nativeDirectBloc
                      blocks)) {
             return;
         }
-        Md5State abcd = readState(env, state);
-        desktop::md5Blocks(abcd.words, bytes + offset, static_cast<std::size_t>(blocks));
-        writeState(env, state, abcd);
+        std::uint32_t abcd[4];
+        env->GetIntArrayRegion(state, 0, 4, reinterpret_cast<jint*>(abcd));
+        desktop::md5Blocks(abcd, bytes + offset, static_cast<std::size_t>(blocks));
+        env->SetIntArrayRegion(state, 0, 4, reinterpret_cast<const jint*>(abcd));
     }
 }
 

@@ -4,8 +4,6 @@
 // capture, the ways out while busy, the timeout, the failures and their messages.
 #include "tests/camera/CameraSceneTest.h"
 
-#include "engine/renderer/TextureCache.h"
-
 #include <gmock/gmock.h>
 
 #include <filesystem>

@@ -10,7 +10,6 @@
 #include "engine/image/Image.h"
 #include "engine/permission/Permission.h"
 #include "engine/platform/FileUtils.h"
-#include "engine/renderer/TextureCache.h"
 #include "engine/scene/MenuItem.h"
 #include "tests/engine/platform/TempDirectory.h"
 #include "tests/scenes/NavigationSceneTest.h"
@@ -244,13 +243,12 @@ protected:
                               CallbackArg::boolean(false)}));
     }
 
-    // Runs frames until the scene reaches `stage`; the workers and the texture decoder run in
+    // Runs frames until the scene reaches `stage`; the workers run in
     // real time, so frames are given a moment each.
     bool runUntilStage(CameraCaptureScene* scene, CameraCaptureScene::Stage stage) {
         for (int i = 0; i < 3000; ++i) {
             if (scene->getStage() == stage)
                 return true;
-            engine::TextureCache::getInstance().waitForAsyncDecoding();
             runFrames(1);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

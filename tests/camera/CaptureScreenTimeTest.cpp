@@ -43,7 +43,6 @@ protected:
     ::testing::AssertionResult staysUntilStage(CameraCaptureScene* scene, Stage stage) {
         for (int i = 0; i < 3000 && scene->getStage() != stage; ++i) {
             takeOverWhenTimeIsUp();
-            engine::TextureCache::getInstance().waitForAsyncDecoding();
             runFrames(1);
             if (running<CameraCaptureScene>() != scene)
                 return ::testing::AssertionFailure()

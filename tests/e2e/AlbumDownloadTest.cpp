@@ -229,10 +229,7 @@ shot again
     EXPECT_EQ(readFile(path("data/events.jsonl")).find("download_complete", events.size()),
               std::string::npos)
         << "a package was fetched again";
-    size_t zips = 0;
-    for (const auto& file : fs::directory_iterator(path("data/downloads")))
-        zips += file.path().extension() == ".zip" ? 1 : 0;
-    EXPECT_EQ(zips, 4u);
+    EXPECT_EQ(songPackagesIn(path("data/downloads")).size(), 4u);
 }
 
 // A stay in the background and the download buttons stop the album's downloads, which start
@@ -371,10 +368,7 @@ expect-event download_complete
         run("wifi-only.txt", std::string("--content-dir ") + quoted(PLAYROOM_BUILT_CONTENT) +
                                  " --network mobile " + kFrame);
     ASSERT_EQ(app.status, 0) << app.output;
-    size_t packages = 0;
-    for (const auto& file : fs::directory_iterator(path("data/downloads")))
-        packages += file.path().extension() == ".zip" ? 1 : 0;
-    EXPECT_EQ(packages, 4u);
+    EXPECT_EQ(songPackagesIn(path("data/downloads")).size(), 4u);
 }
 
 } // namespace

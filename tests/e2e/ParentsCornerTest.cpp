@@ -51,15 +51,7 @@ std::string sampleContent() {
 class ParentsCornerTest : public LaunchedAppTest {
 protected:
     // The song packages in the data folder.
-    std::vector<fs::path> packages() const {
-        std::vector<fs::path> found;
-        const fs::path downloads = path("data/downloads");
-        if (fs::exists(downloads))
-            for (const auto& file : fs::directory_iterator(downloads))
-                if (file.path().extension() == ".zip")
-                    found.push_back(file.path());
-        return found;
-    }
+    std::vector<fs::path> packages() const { return songPackagesIn(path("data/downloads")); }
 };
 
 TEST_F(ParentsCornerTest, AReachedLimitShowsTheRestScreenAndARelaunchShowsItAgain) {

@@ -45,10 +45,8 @@ TEST_F(ParentsUsageDataTest, OffTheNextRunWritesNoEventAndOnAgainTheRunAfterDoes
     const AppRun unshared = run("unshared.txt", options);
     ASSERT_EQ(unshared.status, 0) << unshared.output;
     EXPECT_EQ(readFile(events), before);
-    size_t packages = 0;
-    for (const auto& file : fs::directory_iterator(path("data/downloads")))
-        packages += file.path().extension() == ".zip" ? 1 : 0;
-    EXPECT_EQ(packages, 4u) << "the run downloaded the album, which would have sent events";
+    EXPECT_EQ(songPackagesIn(path("data/downloads")).size(), 4u)
+        << "the run downloaded the album, which would have sent events";
 
     writeScript("shared.txt", std::string(kUseTheApp) + "expect-event movie_play_info\n");
     const AppRun shared = run("shared.txt", options);

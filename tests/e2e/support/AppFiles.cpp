@@ -8,6 +8,7 @@
 #include <iterator>
 #include <regex>
 #include <sstream>
+#include <system_error>
 
 namespace e2e {
 
@@ -38,6 +39,15 @@ std::string commandOutput(const std::string& command) {
 
 std::string md5Of(const fs::path& file) {
     return commandOutput("md5sum " + quoted(file.string())).substr(0, 32);
+}
+
+std::vector<fs::path> songPackagesIn(const fs::path& downloads) {
+    std::vector<fs::path> found;
+    std::error_code missing;
+    for (const auto& file : fs::directory_iterator(downloads, missing))
+        if (file.path().extension() == ".zip")
+            found.push_back(file.path());
+    return found;
 }
 
 std::string storeLine(const std::string& store, const std::string& key) {

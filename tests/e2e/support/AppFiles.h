@@ -17,6 +17,8 @@ void writeFile(const std::filesystem::path& file, const std::string& bytes);
 std::string commandOutput(const std::string& command);
 // The file's MD5 as lower-case hex (md5sum); empty when it cannot be read.
 std::string md5Of(const std::filesystem::path& file);
+// The song packages (".zip") in a downloads folder (DATA/downloads); none when it is missing.
+std::vector<std::filesystem::path> songPackagesIn(const std::filesystem::path& downloads);
 
 // --- the property store: a header, "<type>\t<key>\t<value>" lines, a checksum line ---
 

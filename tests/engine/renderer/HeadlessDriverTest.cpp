@@ -60,10 +60,15 @@ TEST(HeadlessDriverTest, AFirstSurfaceOfAnotherSizeIsAPbufferOfItsOwn) {
     ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->width(), 48);
     EXPECT_EQ(surface->height(), 40);
+    // Row 38 lies outside the prepared 64 x 32 pbuffer: drawn there, it reads back only from a
+    // pbuffer of the size asked for (a fresh one's other pixels are undefined).
+    Renderer& renderer = Renderer::getInstance();
+    renderer.setViewport(0, 0, 48, 40);
+    renderer.setProjection(Renderer::orthographic(48, 40));
+    renderer.drawSolidRect({44, 36, 4, 4}, kRed, BlendFunc::alphaPremultiplied());
     const Image image = surfacePixels(*surface);
     EXPECT_EQ(image.width(), 48);
-    // A fresh pbuffer's pixels are undefined, but they are not the first draw's.
-    EXPECT_NE(testkit::pixelOf(image, 10, 10), kGreen);
+    EXPECT_EQ(testkit::pixelOf(image, 46, 38), kRed);
 }
 
 TEST(HeadlessDriverTest, OnceASurfaceIsMadePreparingDrawsNothing) {

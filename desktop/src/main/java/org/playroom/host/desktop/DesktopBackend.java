@@ -130,7 +130,7 @@ public final class DesktopBackend implements HostBackend, AutoCloseable {
         m_queue = queue;
         m_clock = clock;
         m_callbacks = callbacks;
-        Path data = makeDataFolder(settings);
+        Path data = settings.dataDir(); // made by openProperties
         m_properties = properties;
         // The properties written in one frame (a catalogue's refresh writes thousands) reach the
         // disk in one replacement, at the start of the next frame's drain.

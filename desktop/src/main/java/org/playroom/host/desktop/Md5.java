@@ -98,7 +98,7 @@ public final class Md5 {
     }
 
     /** MD5 through libplayroom's block function when the process has it (NativeMd5). */
-    public static MessageDigest newDigest() { return NativeMd5.create(); }
+    static MessageDigest newDigest() { return NativeMd5.create(); }
 
     /** The JDK's own MD5. */
     public static MessageDigest jdkDigest() {

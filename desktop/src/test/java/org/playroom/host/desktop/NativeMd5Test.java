@@ -6,6 +6,7 @@ import static org.junit.Assert.assertTrue;
 import java.nio.ByteBuffer;
 import java.security.MessageDigest;
 import java.util.Random;
+import org.junit.Assume;
 import org.junit.BeforeClass;
 import org.junit.Test;
 
@@ -31,15 +32,18 @@ public class NativeMd5Test {
 
     @Test
     public void isTheLibrarysDigestWhenTheLibraryIsLoaded() {
-        if (Boolean.getBoolean("playroom.loadLibrary") &&
-            System.getProperty("os.arch").equals("amd64")) {
-            assertTrue(NativeMd5.linked());
-            assertTrue(Md5.newDigest() instanceof NativeMd5);
-        }
+        // Skipped, not passed, where the library is not loaded (the sanitizer build) or has no
+        // block function (not x86-64).
+        Assume.assumeTrue(Boolean.getBoolean("playroom.loadLibrary") &&
+                          System.getProperty("os.arch").equals("amd64"));
+        assertTrue(NativeMd5.linked());
+        assertTrue(Md5.newDigest() instanceof NativeMd5);
     }
 
     @Test
     public void equalsTheJdksDigestHoweverTheBytesArrive() throws Exception {
+        // Without the library the digest is the JDK's itself: nothing to compare.
+        Assume.assumeTrue(NativeMd5.linked());
         for (int length : LENGTHS) {
             byte[] bytes = new byte[length];
             new Random(length).nextBytes(bytes);
